@@ -56,9 +56,13 @@ std::int64_t TruncCoord(double v) {
 std::uint8_t* const ScreenAddress = &ScreenMark;
 TImageBuffer ScreenImage = MakeScreenImage();
 
-bool IsValidImage(const TImageBuffer& image) { return image.Signature == ImageSignature; }
+bool IsValidImage(const TImageBuffer& image) {
+    return image.Signature == ImageSignature;
+}
 
-bool IsNotScreen(const TImageBuffer& image) { return image.Pixels != ScreenAddress; }
+bool IsNotScreen(const TImageBuffer& image) {
+    return image.Pixels != ScreenAddress;
+}
 
 void CreateImageBuffer(TImageBuffer& image, std::int32_t width, std::int32_t height) {
     MakeImage(image, width, height, true);
@@ -88,7 +92,8 @@ void CopyImageRect(const TImageBuffer& source, TImageBuffer& dest, double x1, do
     if (!IsNotScreen(source) || !IsNotScreen(dest) || !source.Pixels || !dest.Pixels) return;
 
     std::int64_t sx = TruncCoord(x1), sy = TruncCoord(y1);
-    // The copy starts at (x1, y1) and is |x2 - x1| + 1 wide, |y2 - y1| + 1 high; ex, ey: its last column, row.
+    // The copy starts at (x1, y1) and is |x2 - x1| + 1 wide, |y2 - y1| + 1 high; ex, ey: its last column,
+    // row.
     std::int64_t ex = sx + std::llabs(TruncCoord(x2) - sx);
     std::int64_t ey = sy + std::llabs(TruncCoord(y2) - sy);
     std::int64_t dx = TruncCoord(destX), dy = TruncCoord(destY);

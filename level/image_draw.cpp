@@ -18,7 +18,9 @@ void PutPixel(std::int32_t x, std::int32_t y, std::uint8_t colour, TImageBuffer&
     SetPixel(x, y, colour, image);
 }
 
-int SignOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+int SignOf(double v) {
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
 
 void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint8_t colour,
               TImageBuffer& image) {

@@ -13,11 +13,14 @@ bool HasSize(const TObjectTexture& t, int width, int height) {
            std::abs(t.Vertices[2].Ypixel - t.Vertices[1].Ypixel) == height - 1;
 }
 
-bool IsTriangle(const TObjectTexture& t) { return t.Vertices[3].Xpixel == 0 && t.Vertices[3].Ypixel == 0; }
+bool IsTriangle(const TObjectTexture& t) {
+    return t.Vertices[3].Xpixel == 0 && t.Vertices[3].Ypixel == 0;
+}
 
 } // namespace
 
-void CollectTexturesOfSize(std::uint8_t width, std::uint8_t height, const TLevel& level, TTextureStrip& strip) {
+void CollectTexturesOfSize(std::uint8_t width, std::uint8_t height, const TLevel& level,
+                           TTextureStrip& strip) {
     // The texture pages as one image 256 wide, page after page; it borrows the level's pixels.
     TImageBuffer pages{};
     CreateImageHeader(pages, TexturePageSide, std::max(level.NumTextiles, 0) * TexturePageSide);

@@ -20,4 +20,5 @@ struct TTextureStrip {
 
 // Rebuilds the strip from the level's object textures of width x height pixels. The strip record is all zero
 // before its first use, or holds an earlier strip, whose image and palette are released.
-void CollectTexturesOfSize(std::uint8_t width, std::uint8_t height, const TLevel& level, TTextureStrip& strip);
+void CollectTexturesOfSize(std::uint8_t width, std::uint8_t height, const TLevel& level,
+                           TTextureStrip& strip);

@@ -15,8 +15,8 @@ constexpr int ImagePaletteBytes = 768; // 256 x (R, G, B), 6-bit components
 struct TImageBuffer {
     std::int32_t Width;
     std::int32_t Height;
-    std::uint8_t* Pixels;     // Width x Height palette indices, rows from the top
-    std::uint8_t* Palette;    // null or ImagePaletteBytes; owned by the image once attached
+    std::uint8_t* Pixels;        // Width x Height palette indices, rows from the top
+    std::uint8_t* Palette;       // null or ImagePaletteBytes; owned by the image once attached
     TShortString<255> Signature; // "VALIDO" while valid
     // False for a header-only image, whose pixels belong to someone else and are never released here.
     bool OwnsPixels;

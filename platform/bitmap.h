@@ -73,8 +73,8 @@ class TBitmap {
     std::vector<std::uint8_t> bits_;
 };
 
-// The raw bitmap-bits call: copies count bytes of bits into the bitmap's rows, one row after another, but never
-// more than the bitmap holds. Returns the number of bytes copied.
+// The raw bitmap-bits call: copies count bytes of bits into the bitmap's rows, one row after another, but
+// never more than the bitmap holds. Returns the number of bytes copied.
 inline std::size_t SetBitmapBits(TBitmap& bitmap, std::size_t count, const void* bits) {
     std::size_t n = count < bitmap.BitsSize() ? count : bitmap.BitsSize();
     if (!bits) n = 0;
