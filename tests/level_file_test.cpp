@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -538,4 +539,52 @@ TEST(LevelFileWrite, FailuresLeaveTheExistingFileAlone) {
 
     ASSERT_EQ(ReadLevelFile(*level, dir.File("in.phd")), lfDone);
     EXPECT_THROW(WriteLevelFile(*level, dir.File("no/such/folder/out.phd")), EInOutError);
+}
+
+TEST(LevelFileRead, HostileBytesAreReadRefusedOrRaisedButNeverOverrun) {
+    // Random byte changes outside the texture pages, mostly hitting counts; under the sanitizers this
+    // shows any read or write past an array. A level that does read is written back as well.
+    TTempDir dir;
+    TLevelPtr level = NewLevel();
+    std::uint32_t seed = 12345;
+    auto random = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int results[4] = {0, 0, 0, 0};
+    int raised = 0;
+    for (const auto& c : KindCases) {
+        const TEmittedFile file = EmitLevel(SampleLevel(c.kind), c.kind);
+        const std::size_t first = file.At("Reserved32");
+        const std::string path = dir.File(c.name);
+        for (int round = 0; round < 150; ++round) {
+            std::vector<std::uint8_t> bytes = file.Bytes;
+            const int changes = 1 + static_cast<int>(random() % 3);
+            for (int k = 0; k < changes; ++k) {
+                const std::size_t at = first + random() % (bytes.size() - first);
+                bytes[at] = static_cast<std::uint8_t>(random() % 4 == 0 ? 0xFF : random());
+            }
+            if (round % 5 == 0) bytes.resize(first + random() % (bytes.size() - first));
+            WriteBytes(path, bytes);
+            try {
+                const std::uint8_t result = ReadLevelFile(*level, path);
+                ASSERT_LT(result, 4);
+                ++results[result];
+                if (result != lfDone) {
+                    ExpectCleared(*level);
+                } else if (results[lfDone] <= 10) { // each write waits for the disk
+                    EXPECT_EQ(WriteLevelFile(*level, dir.File("out.tr2")), lfDone);
+                }
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.Code(), ioReadBeyondEnd);
+                ExpectCleared(*level);
+                ++raised;
+            }
+        }
+    }
+    // The mix shows the mutations reach all three outcomes.
+    std::printf("read %d, refused %d, raised %d\n", results[lfDone], results[lfRefused], raised);
+    EXPECT_GT(results[lfDone], 0);
+    EXPECT_GT(results[lfRefused], 0);
+    EXPECT_GT(raised, 0);
 }
