@@ -20,12 +20,15 @@ struct TLevelFree {
 };
 using TLevelHolder = std::unique_ptr<TLevel, TLevelFree>;
 
-TLevelHolder NewLevel() { return TLevelHolder(static_cast<TLevel*>(std::calloc(1, sizeof(TLevel)))); }
+TLevelHolder NewLevel() {
+    return TLevelHolder(static_cast<TLevel*>(std::calloc(1, sizeof(TLevel))));
+}
 
 // Fills count elements of an array with changing bytes.
 template <typename T> void Fill(T* array, std::size_t count, unsigned seed) {
     auto* bytes = reinterpret_cast<std::uint8_t*>(array);
-    for (std::size_t i = 0; i < count * sizeof(T); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + seed);
+    for (std::size_t i = 0; i < count * sizeof(T); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + seed);
 }
 
 class TFixture {
@@ -109,14 +112,16 @@ void SetBytes(benchmark::State& state) {
 
 void BM_ReadLevel(benchmark::State& state) {
     TLevelHolder level = NewLevel();
-    for (auto _ : state) benchmark::DoNotOptimize(ReadLevelFile(*level, Files().source));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadLevelFile(*level, Files().source));
     SetBytes(state);
 }
 
 void BM_WriteLevel(benchmark::State& state) {
     TLevelHolder level = NewLevel();
     ReadLevelFile(*level, Files().source);
-    for (auto _ : state) benchmark::DoNotOptimize(WriteLevelFile(*level, Files().target));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteLevelFile(*level, Files().target));
     SetBytes(state);
 }
 
@@ -132,14 +137,16 @@ void BM_ReadWriteLevel(benchmark::State& state) {
 // A plain copy by the file system.
 void BM_PlainCopy(benchmark::State& state) {
     for (auto _ : state) {
-        std::filesystem::copy_file(Files().source, Files().copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(Files().source, Files().copy,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     SetBytes(state);
 }
 
 // A copy that reads the file whole and replaces the target as safely as the level writer does.
 void BM_SafeCopy(benchmark::State& state) {
-    for (auto _ : state) WriteFileAtomically(Files().copy, LoadFile(Files().source));
+    for (auto _ : state)
+        WriteFileAtomically(Files().copy, LoadFile(Files().source));
     SetBytes(state);
 }
 

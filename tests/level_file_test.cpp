@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,9 @@ struct TKindCase {
     const char* name; // a file name of the kind
 };
 
-void PrintTo(const TKindCase& c, std::ostream* os) { *os << "kind " << c.kind << " (" << c.name << ")"; }
+void PrintTo(const TKindCase& c, std::ostream* os) {
+    *os << "kind " << c.kind << " (" << c.name << ")";
+}
 
 const TKindCase KindCases[] = {
     {gkTR1, "level.phd"}, {gkTR1UB, "level.tub"}, {gkTR2, "level.tr2"}, {gkTR3, "level3.tr2"}};
@@ -31,9 +34,10 @@ template <typename A, typename B> bool SameBytes(const A& a, const B& b, std::si
 }
 
 bool AllZero(const void* p, std::size_t n) {
+    static const std::uint8_t zeros[65536] = {};
     const auto* b = static_cast<const std::uint8_t*>(p);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (b[i]) return false;
+    for (std::size_t at = 0; at < n; at += sizeof zeros) {
+        if (std::memcmp(b + at, zeros, std::min(sizeof zeros, n - at)) != 0) return false;
     }
     return true;
 }
@@ -45,8 +49,10 @@ void ExpectLevelHolds(const TLevel& lv, const TEmitLevel& e, std::int32_t kind) 
     EXPECT_EQ(lv.GameKind, kind);
     EXPECT_TRUE(LevelHeld(lv));
     EXPECT_EQ(0, std::memcmp(lv.Palette, e.Palette.data(), PaletteBytes));
-    if (longForms) EXPECT_EQ(0, std::memcmp(lv.Palette16, e.Palette16.data(), Palette16Bytes));
-    else EXPECT_TRUE(AllZero(lv.Palette16, Palette16Bytes));
+    if (longForms)
+        EXPECT_EQ(0, std::memcmp(lv.Palette16, e.Palette16.data(), Palette16Bytes));
+    else
+        EXPECT_TRUE(AllZero(lv.Palette16, Palette16Bytes));
     ASSERT_EQ(lv.NumTextiles, 1);
     EXPECT_EQ(lv.TextileBytes, TexturePageBytes8);
     ASSERT_NE(lv.Textiles8, nullptr);
@@ -99,12 +105,16 @@ void ExpectLevelHolds(const TLevel& lv, const TEmitLevel& e, std::int32_t kind) 
         ASSERT_EQ(m.NumLights, s.Lights.size());
         ASSERT_EQ(m.NumStaticMeshes, s.Statics.size());
         for (std::size_t i = 0; i < s.Lights.size(); ++i) {
-            if (longForms) EXPECT_TRUE(SameBytes(m.LightsLong[i], s.Lights[i], 24));
-            else EXPECT_TRUE(SameBytes(m.LightsShort[i], s.Lights[i], 18));
+            if (longForms)
+                EXPECT_TRUE(SameBytes(m.LightsLong[i], s.Lights[i], 24));
+            else
+                EXPECT_TRUE(SameBytes(m.LightsShort[i], s.Lights[i], 18));
         }
         for (std::size_t i = 0; i < s.Statics.size(); ++i) {
-            if (longForms) EXPECT_TRUE(SameBytes(m.StaticsLong[i], s.Statics[i], 20));
-            else EXPECT_TRUE(SameBytes(m.StaticsShort[i], s.Statics[i], 18));
+            if (longForms)
+                EXPECT_TRUE(SameBytes(m.StaticsLong[i], s.Statics[i], 20));
+            else
+                EXPECT_TRUE(SameBytes(m.StaticsShort[i], s.Statics[i], 18));
         }
         // Lights and statics live only in the form of the level's kind.
         if (longForms) {
@@ -152,9 +162,12 @@ void ExpectLevelHolds(const TLevel& lv, const TEmitLevel& e, std::int32_t kind) 
     expectArray("overlaps", lv.NumOverlaps, lv.Overlaps, e.Overlaps);
     EXPECT_EQ(lv.NumZones, lv.NumBoxes);
     for (int slot = 0; slot < NumZoneSlots; ++slot) {
-        const bool inFile = longForms || slot == 0 || slot == 1 || slot == 4 || slot == 5 || slot == 6 || slot == 9;
-        if (inFile) expectArray("zones", lv.NumZones, lv.Zones[slot], e.Zones[slot]);
-        else EXPECT_TRUE(AllZero(lv.Zones[slot], sizeof lv.Zones[slot])) << "zone slot " << slot;
+        const bool inFile =
+            longForms || slot == 0 || slot == 1 || slot == 4 || slot == 5 || slot == 6 || slot == 9;
+        if (inFile)
+            expectArray("zones", lv.NumZones, lv.Zones[slot], e.Zones[slot]);
+        else
+            EXPECT_TRUE(AllZero(lv.Zones[slot], sizeof lv.Zones[slot])) << "zone slot " << slot;
     }
     expectArray("animated textures", lv.NumAnimatedTextures, lv.AnimatedTextures, e.AnimatedTextures);
     ASSERT_EQ(lv.NumEntities, static_cast<std::int32_t>(e.Entities.size()));
@@ -239,7 +252,8 @@ TEST_P(LevelFileKinds, HeadStandsAtItsFixedOffsets) {
     if (longForms) {
         EXPECT_EQ(0, std::memcmp(&bytes[4], spec.Palette.data(), PaletteBytes));
         EXPECT_EQ(0, std::memcmp(&bytes[772], spec.Palette16.data(), Palette16Bytes));
-        EXPECT_EQ(0, std::memcmp(&bytes[1800 + TexturePageBytes8], spec.Textiles16.data(), TexturePageBytes16));
+        EXPECT_EQ(0,
+                  std::memcmp(&bytes[1800 + TexturePageBytes8], spec.Textiles16.data(), TexturePageBytes16));
     }
 }
 
@@ -248,20 +262,34 @@ TEST_P(LevelFileKinds, TruncatedFileRaisesAndLeavesTheModelEmpty) {
     const TEmittedFile file = EmitLevel(SampleLevel(kind), kind);
     // Cut inside the head, the pages, each room, the floor data, the entities and the last fields.
     std::vector<std::pair<std::string, std::size_t>> cuts = {
-        {"Version", 2},       {"NumTextiles", 2},  {"Textiles8", 1000},  {"Reserved32", 3},
-        {"NumRooms", 1},      {"Room0", 10},       {"Room0.Sectors", 5}, {"Room1.NumVertices", 9},
-        {"Room1.Flags", 1},   {"NumFloorData", 7}, {"Zones", 3},         {"NumEntities", 30},
-        {"LightMap", 100},    {"SoundMap", 511},   {"NumSampleIndices", 5},
+        {"Version", 2},
+        {"NumTextiles", 2},
+        {"Textiles8", 1000},
+        {"Reserved32", 3},
+        {"NumRooms", 1},
+        {"Room0", 10},
+        {"Room0.Sectors", 5},
+        {"Room1.NumVertices", 9},
+        {"Room1.Flags", 1},
+        {"NumFloorData", 7},
+        {"Zones", 3},
+        {"NumEntities", 30},
+        {"LightMap", 100},
+        {"SoundMap", 511},
+        {"NumSampleIndices", 5},
     };
-    if (kind <= gkTR1UB) cuts.push_back({"Samples", 20});
-    else cuts.push_back({"Textiles16", 70000});
+    if (kind <= gkTR1UB)
+        cuts.push_back({"Samples", 20});
+    else
+        cuts.push_back({"Textiles16", 70000});
     const std::string path = dir.File(name);
     for (const auto& [field, into] : cuts) {
         SCOPED_TRACE(field);
         // A level is held before, so that a stale one would show.
         EmitLevelFile(path, SampleLevel(kind), kind);
         ASSERT_EQ(ReadLevelFile(*level, path), lfDone);
-        WriteBytes(path, std::vector<std::uint8_t>(file.Bytes.begin(), file.Bytes.begin() + file.At(field) + into));
+        WriteBytes(path,
+                   std::vector<std::uint8_t>(file.Bytes.begin(), file.Bytes.begin() + file.At(field) + into));
         try {
             ReadLevelFile(*level, path);
             ADD_FAILURE() << "no error for a file cut in " << field;
@@ -310,8 +338,10 @@ TEST_P(LevelFileKinds, CountsBeyondCapacityAreRefused) {
         EmitLevelFile(path, SampleLevel(kind), kind);
         ASSERT_EQ(ReadLevelFile(*level, path), lfDone);
         std::vector<std::uint8_t> bytes = file.Bytes;
-        if (p.bytes == 2) PutU16(bytes, file.At(p.field), static_cast<std::uint16_t>(p.value));
-        else PutU32(bytes, file.At(p.field), p.value);
+        if (p.bytes == 2)
+            PutU16(bytes, file.At(p.field), static_cast<std::uint16_t>(p.value));
+        else
+            PutU32(bytes, file.At(p.field), p.value);
         WriteBytes(path, bytes);
         std::string message;
         EXPECT_EQ(ReadLevelFile(*level, path, &message), lfRefused);
@@ -368,8 +398,8 @@ TEST_P(LevelFileKinds, WriterTakesTheZoneLengthFromNumZones) {
 
     // The file as emitted, with each zone array cut to its first two entries.
     std::vector<std::uint8_t> expected(in.Bytes.begin(), in.Bytes.begin() + in.At("Zones"));
-    const std::vector<int> slots = kind >= gkTR2 ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
-                                                 : std::vector<int>{0, 1, 4, 5, 6, 9};
+    const std::vector<int> slots =
+        kind >= gkTR2 ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} : std::vector<int>{0, 1, 4, 5, 6, 9};
     for (int slot : slots) {
         for (int i = 0; i < 2; ++i) {
             expected.push_back(static_cast<std::uint8_t>(spec.Zones[slot][i]));
@@ -516,7 +546,11 @@ TEST(LevelFileWrite, FailuresLeaveTheExistingFileAlone) {
          ": 5001 zone entries, at most 5000"},
         {"page block size", [](TLevel& l) { l.TextileBytes = 5; }, lfRefused,
          ": 1 texture pages but 5 bytes of 8-bit pages"},
-        {"samples missing", [](TLevel& l) { ReleaseLevelBlocks(l); l.NumTextiles = l.TextileBytes = 0; },
+        {"samples missing",
+         [](TLevel& l) {
+             ReleaseLevelBlocks(l);
+             l.NumTextiles = l.TextileBytes = 0;
+         },
          lfRefused, ": no sample bytes held"},
         {"16-bit pages missing", [](TLevel& l) { l.Version = VersionTR2; }, lfRefused,
          ": no 16-bit texture pages held"},

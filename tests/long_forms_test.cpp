@@ -28,10 +28,10 @@ TEST(FillLongForms, Tr3VerticesTakeAGreyFromTheLightAndAttributesFromTheRoomFlag
         std::uint8_t light, flags;
         std::uint16_t lighting2, attributes;
     } cases[] = {
-        {0, 0x00, 0x7FFF, 0x0010},  {31, 0x00, 0x0000, 0x0010}, {32, 0x00, 0xFFFF, 0x0010},
-        {16, 0x00, 0x3DEF, 0x0010}, {255, 0x00, 0xFF20, 0x0010},
-        {0, 0x81, 0x7FFF, 0x2000},  {0, 0x01, 0x7FFF, 0x2010},  {0, 0x20, 0x7FFF, 0x0010},
-        {0, 0x80, 0x7FFF, 0x2000},  {0, 0x01 | 0x08, 0x7FFF, 0x2010},
+        {0, 0x00, 0x7FFF, 0x0010},        {31, 0x00, 0x0000, 0x0010},  {32, 0x00, 0xFFFF, 0x0010},
+        {16, 0x00, 0x3DEF, 0x0010},       {255, 0x00, 0xFF20, 0x0010}, {0, 0x81, 0x7FFF, 0x2000},
+        {0, 0x01, 0x7FFF, 0x2010},        {0, 0x20, 0x7FFF, 0x0010},   {0, 0x80, 0x7FFF, 0x2000},
+        {0, 0x01 | 0x08, 0x7FFF, 0x2010},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "light " << int(c.light) << " flags " << int(c.flags));
@@ -87,8 +87,8 @@ TEST(FillLongForms, EntitiesBoxesAndZones) {
         const TBoxLong& b = level->BoxesLong[i];
         return std::vector<int>{b.Zmin, b.Zmax, b.Xmin, b.Xmax, b.TrueFloor, b.OverlapIndex};
     };
-    EXPECT_EQ(box(0), (std::vector<int>{0, 0, 1, 44, -512, 7}));         // -1 -> 0, 300 -> 44
-    EXPECT_EQ(box(1), (std::vector<int>{0xFE, 0xFF, 0x00, 1, 0, -1}));   // toward zero, low 8 bits
+    EXPECT_EQ(box(0), (std::vector<int>{0, 0, 1, 44, -512, 7}));       // -1 -> 0, 300 -> 44
+    EXPECT_EQ(box(1), (std::vector<int>{0xFE, 0xFF, 0x00, 1, 0, -1})); // toward zero, low 8 bits
     EXPECT_EQ(box(2), (std::vector<int>{0, 0, 0, 0, 9, 10}));
     EXPECT_EQ(box(3), (std::vector<int>{0, 0, 0, 0, 0, 0}));
 
