@@ -1,5 +1,6 @@
 #include "level/level_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <stdexcept>
@@ -73,8 +74,9 @@ class TLevelFileReader : public TFieldContext {
         level.NumTextiles = n;
         level.TextileBytes = n * TexturePageBytes8;
         in_.ReadBytes(level.Textiles8, static_cast<std::size_t>(level.TextileBytes));
-        if (longForms)
+        if (longForms) {
             in_.ReadArray(level.Textiles16, static_cast<std::size_t>(n) * TexturePageSide * TexturePageSide);
+        }
     }
     void SampleBytes(TLevel& level) {
         auto n = in_.Read<std::int32_t>();
@@ -217,7 +219,9 @@ std::uint8_t WriteLevelFile(TLevel& level, const std::string& path, std::string*
     TByteWriter out;
     const std::size_t pages = level.NumTextiles > 0 ? static_cast<std::size_t>(level.NumTextiles) : 0;
     const std::size_t samples = level.NumSampleBytes > 0 ? static_cast<std::size_t>(level.NumSampleBytes) : 0;
-    out.Reserve(pages * (kind >= gkTR2 ? 3 : 1) * TexturePageBytes8 + samples + (1u << 20));
+    // Room for the whole file at once; bounded, since the counts are only checked while writing.
+    const std::size_t estimate = pages * (kind >= gkTR2 ? 3 : 1) * TexturePageBytes8 + samples + (1u << 20);
+    out.Reserve(std::min<std::size_t>(estimate, std::size_t{64} << 20));
     try {
         out.Write(level.Version);
         TLevelFileWriter writer(out, path);

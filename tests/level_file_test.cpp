@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -542,6 +543,8 @@ TEST(LevelFileWrite, FailuresLeaveTheExistingFileAlone) {
         {"sectors over capacity", [](TLevel& l) { l.Rooms[0].Grid.NumXSectors = 400; }, lfRefused,
          ": room 0: 1200 sectors, at most 1024"},
         {"negative count", [](TLevel& l) { l.NumEntities = -1; }, lfRefused, ": -1 entities, at most 300"},
+        {"page count", [](TLevel& l) { l.NumTextiles = INT32_MAX; }, lfRefused,
+         ": 2147483647 texture pages, at most 32767"},
         {"zones over capacity", [](TLevel& l) { l.NumZones = 5001; }, lfRefused,
          ": 5001 zone entries, at most 5000"},
         {"page block size", [](TLevel& l) { l.TextileBytes = 5; }, lfRefused,
