@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 ensure_packages
-configure_and_build build -DVELMORAN_TESTS=OFF -DVELMORAN_BENCH=OFF
+configure_and_build build
 if [ -x build/editor/Velmoran3D ]; then
   exec build/editor/Velmoran3D "$@"
 fi
