@@ -25,10 +25,21 @@ constexpr int NumFaceSlots = 5;
 enum : int { rfWater = 0, rfWindRain = 1, rfQuicksand = 2, rfSky = 3 };
 
 // Slots of FloorTextures / CeilingTextures.
-enum : int { texTowardsLowZ = 0, texTowardsHighZ = 1, texSurface = 2, texTowardsLowX = 3, texTowardsHighX = 4 };
+enum : int {
+    texTowardsLowZ = 0,
+    texTowardsHighZ = 1,
+    texSurface = 2,
+    texTowardsLowX = 3,
+    texTowardsHighX = 4
+};
 // Slots of FloorLights / CeilingLights (ordered differently from the textures).
-enum : int { lightTowardsLowZ = 0, lightTowardsHighZ = 1, lightTowardsLowX = 2, lightTowardsHighX = 3,
-             lightSurface = 4 };
+enum : int {
+    lightTowardsLowZ = 0,
+    lightTowardsHighZ = 1,
+    lightTowardsLowX = 2,
+    lightTowardsHighX = 3,
+    lightSurface = 4
+};
 
 // TSectorStyle::Kind: what the sector's RoomAbove holds.
 enum : std::int32_t { skNone = 0, skRoomAbove = 1, skSidePortal = 2 };

@@ -9,7 +9,8 @@
 TEST(ProjectGlobal, StartsAllZero) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&Project);
     std::size_t nonzero = 0;
-    for (std::size_t i = 0; i < sizeof(TEditorProject); ++i) nonzero += bytes[i] != 0;
+    for (std::size_t i = 0; i < sizeof(TEditorProject); ++i)
+        nonzero += bytes[i] != 0;
     EXPECT_EQ(nonzero, 0u);
     EXPECT_TRUE(ProjectFileName.empty());
 }

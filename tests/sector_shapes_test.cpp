@@ -49,7 +49,8 @@ TEST(SectorShapes, AllSeventeenRecordsAndTheirInvariants) {
         EXPECT_EQ(s.Spare, 0);
         EXPECT_EQ(s.Clicks, Expected[n].Clicks);
         EXPECT_EQ(s.SlopeCode, Expected[n].SlopeCode);
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(s.Heights[i], Expected[n].Heights[i]) << "slot " << i;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(s.Heights[i], Expected[n].Heights[i]) << "slot " << i;
         EXPECT_EQ(s.Clicks * 256, *std::max_element(s.Heights, s.Heights + 8));
         EXPECT_EQ(s.Heights[4], s.Heights[3]);
         EXPECT_EQ(s.Heights[5], s.Heights[0]);
@@ -61,17 +62,19 @@ TEST(SectorShapes, AllSeventeenRecordsAndTheirInvariants) {
     }
     // Shapes 11..16 are 5..10 turned a quarter turn.
     for (int n = 5; n <= 10; ++n)
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(SectorShapes[n + 6].Heights[i], SectorShapes[n].Heights[(i + 3) % 4]);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(SectorShapes[n + 6].Heights[i], SectorShapes[n].Heights[(i + 3) % 4]);
 }
 
 TEST(SlopeFloorDataIndex, KnownSectors) {
     const struct {
         int Floor, Ceiling, Index;
     } cases[] = {
-        {0, 0, 0},  {1, 4, 0},  {4, 2, 0},    {5, 0, 1},   {16, 0, 15}, {0, 5, 17}, {3, 16, 31},
-        {9, 12, 113}, {16, 16, 285}, {5, 5, 33}, {5, 16, 61}, {7, 5, 65},
+        {0, 0, 0},   {1, 4, 0},    {4, 2, 0},     {5, 0, 1},  {16, 0, 15}, {0, 5, 17},
+        {3, 16, 31}, {9, 12, 113}, {16, 16, 285}, {5, 5, 33}, {5, 16, 61}, {7, 5, 65},
     };
-    for (const auto& c : cases) EXPECT_EQ(IndexFor(c.Floor, c.Ceiling), c.Index) << c.Floor << "/" << c.Ceiling;
+    for (const auto& c : cases)
+        EXPECT_EQ(IndexFor(c.Floor, c.Ceiling), c.Index) << c.Floor << "/" << c.Ceiling;
     // Only the inclination counts, not the base height.
     for (auto [a, b] : {std::pair{5, 6}, {7, 8}, {11, 12}, {13, 14}})
         for (int other = 0; other < NumSectorShapes; ++other) {
@@ -98,5 +101,6 @@ TEST(SlopeFloorDataIndex, EntriesTileTheTemplate) {
     ASSERT_EQ(spans.size(), 80u);
     EXPECT_EQ(spans.front().first, 1);
     EXPECT_EQ(spans.back().second, 289);
-    for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_EQ(spans[i].first, spans[i - 1].second);
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_EQ(spans[i].first, spans[i - 1].second);
 }

@@ -28,13 +28,13 @@ constexpr TSectorShapeTable MakeShapes() {
         Shape(768, 768, 768, 768, 0),
         Shape(512, 512, 512, 512, 0),
         Shape(256, 256, 256, 256, 0),
-        Shape(512, 512, 0, 0, 1),         // 5, 6 half ramps high at row z - 1
+        Shape(512, 512, 0, 0, 1), // 5, 6 half ramps high at row z - 1
         Shape(1024, 1024, 512, 512, 1),
-        Shape(512, 512, 1024, 1024, 2),   // 7, 8 half ramps high at row z + 1
+        Shape(512, 512, 1024, 1024, 2), // 7, 8 half ramps high at row z + 1
         Shape(0, 0, 512, 512, 2),
-        Shape(1024, 1024, 0, 0, 3),       // 9 full ramp high at row z - 1
-        Shape(0, 0, 1024, 1024, 4),       // 10 full ramp high at row z + 1
-        Shape(0, 512, 512, 0, 5),         // 11..16: 5..10 turned a quarter turn
+        Shape(1024, 1024, 0, 0, 3), // 9 full ramp high at row z - 1
+        Shape(0, 0, 1024, 1024, 4), // 10 full ramp high at row z + 1
+        Shape(0, 512, 512, 0, 5),   // 11..16: 5..10 turned a quarter turn
         Shape(512, 1024, 1024, 512, 5),
         Shape(1024, 512, 512, 1024, 6),
         Shape(512, 0, 0, 512, 6),
@@ -52,9 +52,12 @@ constexpr TSlopeIndexTable MakeSlopeIndex() {
     for (int r = 0; r < NumSlopeCodes; ++r)
         for (int c = 0; c < NumSlopeCodes; ++c) {
             int v = 0;
-            if (r > 0 && c == 0) v = 2 * r - 1;
-            else if (r == 0 && c > 0) v = 15 + 2 * c;
-            else if (r > 0 && c > 0) v = 33 + 4 * (8 * (r - 1) + (c - 1));
+            if (r > 0 && c == 0)
+                v = 2 * r - 1;
+            else if (r == 0 && c > 0)
+                v = 15 + 2 * c;
+            else if (r > 0 && c > 0)
+                v = 33 + 4 * (8 * (r - 1) + (c - 1));
             t[r][c] = static_cast<std::uint16_t>(v);
         }
     return t;

@@ -24,11 +24,11 @@ enum : int {
 
 #pragma pack(push, 1)
 struct TSectorShape {
-    std::uint8_t Flag;          // 16 in record 0, otherwise 0; nothing reads it
-    std::uint8_t Clicks;        // rise in clicks: the highest corner height / 256
-    std::int32_t Heights[8];    // corner heights in world units, 0..1024
-    std::uint16_t SlopeCode;    // 0 level, 1..8 the slope classes
-    std::uint8_t Spare;         // always 0
+    std::uint8_t Flag;       // 16 in record 0, otherwise 0; nothing reads it
+    std::uint8_t Clicks;     // rise in clicks: the highest corner height / 256
+    std::int32_t Heights[8]; // corner heights in world units, 0..1024
+    std::uint16_t SlopeCode; // 0 level, 1..8 the slope classes
+    std::uint8_t Spare;      // always 0
 };
 #pragma pack(pop)
 static_assert(sizeof(TSectorShape) == 37);
