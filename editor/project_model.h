@@ -50,6 +50,10 @@ enum : std::uint8_t { pvFront = 1, pvBack = 2, pvLeft = 3, pvRight = 4, pvCeilin
 #pragma pack(push, 1)
 
 // One per sector, 102 bytes. Textures are 0-based object-texture numbers; negative = no face.
+// Packed to the file's layout, so CeilingTextures is unaligned: read and write its fields by value, never
+// through a pointer or reference to one of them.
+// Packed to the file's layout, so CeilingTextures is unaligned: read and write its fields by value, never
+// through a pointer or reference to one of them.
 struct TSectorStyle {
     std::uint8_t FloorShape;   // 0..16 into SectorShapes; 0 is flat
     std::uint8_t CeilingShape; // 0..16

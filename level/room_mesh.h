@@ -9,7 +9,6 @@
 
 constexpr int MaxFaces = 3000;
 
-#pragma pack(push, 1)
 struct TFaceCorner {
     std::int16_t X, Y, Z; // X and Z relative to the room's origin, Y absolute (negative = up)
 };
@@ -20,8 +19,6 @@ struct TFace {
     std::uint16_t Texture; // 0-based object texture
     std::uint8_t Light;    // becomes the high byte of the vertices' Lighting
 };
-#pragma pack(pop)
-static_assert(sizeof(TFace) == 27);
 
 // One room's faces: Faces[0 .. Count - 1] in the order they were added.
 struct TFaceList {

@@ -70,6 +70,14 @@ struct RoomFaces : ::testing::Test {
         Style(x, z).CeilingShape = static_cast<std::uint8_t>(shape);
     }
 
+    // Packed style fields are set one by one, never through a pointer.
+    void SetSlot(int base, int slot, int texture) {
+        for (auto& s : in->Styles)
+            if (base == FloorTex)
+                s.FloorTextures[slot] = texture;
+            else
+                s.CeilingTextures[slot] = texture;
+    }
     std::vector<TExpectedFace> Build(bool twoSided = false) {
         ClearFaceList(*faces);
         BuildRoomFaces(*faces, in->Grid, in->Styles, SectorShapes, twoSided);
@@ -323,14 +331,12 @@ TEST_F(RoomFaces, SlotsAndTwoSidedOnAVariedRoom) {
 
     for (int base : {FloorTex, CeilTex})
         for (int slot = 0; slot < 5; ++slot) {
-            for (auto& s : in->Styles)
-                (base == FloorTex ? s.FloorTextures : s.CeilingTextures)[slot] = -1;
+            SetSlot(base, slot, -1);
             std::vector<TExpectedFace> expected;
             std::copy_if(all.begin(), all.end(), std::back_inserter(expected),
                          [&](auto& f) { return f.Texture != base + slot; });
             EXPECT_EQ(Build(), expected) << "slot " << base + slot;
-            for (auto& s : in->Styles)
-                (base == FloorTex ? s.FloorTextures : s.CeilingTextures)[slot] = base + slot;
+            SetSlot(base, slot, base + slot);
         }
 
     std::vector<TExpectedFace> expected;

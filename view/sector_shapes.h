@@ -22,7 +22,7 @@ enum : int {
     slotRightHighZ = 7, // edge towards column x + 1, row z + 1 end
 };
 
-#pragma pack(push, 1)
+// Plain alignment: no file stores it, and callers may point into Heights.
 struct TSectorShape {
     std::uint8_t Flag;       // 16 in record 0, otherwise 0; nothing reads it
     std::uint8_t Clicks;     // rise in clicks: the highest corner height / 256
@@ -30,8 +30,6 @@ struct TSectorShape {
     std::uint16_t SlopeCode; // 0 level, 1..8 the slope classes
     std::uint8_t Spare;      // always 0
 };
-#pragma pack(pop)
-static_assert(sizeof(TSectorShape) == 37);
 
 using TSectorShapeTable = std::array<TSectorShape, NumSectorShapes>;
 using TSlopeIndexTable = std::array<std::array<std::uint16_t, NumSlopeCodes>, NumSlopeCodes>;
