@@ -132,6 +132,23 @@ template <void (*ToMesh)(const TFaceList&, TRoom&)> void BM_RoomMeshes(benchmark
         benchmark::Counter(double(NumRooms), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The mesh step alone, on face lists built beforehand.
+template <void (*ToMesh)(const TFaceList&, TRoom&)> void BM_MeshStepOnly(benchmark::State& state) {
+    TWorkload& w = Workload();
+    static std::vector<std::unique_ptr<TFaceList>> lists;
+    if (lists.empty())
+        for (const auto& in : w.Rooms) {
+            lists.emplace_back(new TFaceList{});
+            BuildRoomFaces(*lists.back(), in->Grid, in->Styles, SectorShapes, false);
+        }
+    for (auto _ : state)
+        for (const auto& list : lists) {
+            w.Room->NumVertices = 0;
+            ToMesh(*list, *w.Room);
+            benchmark::DoNotOptimize(w.Room->NumRectangles);
+        }
+}
+
 void BM_RoomFacesOnly(benchmark::State& state) {
     TWorkload& w = Workload();
     for (auto _ : state)
@@ -161,6 +178,12 @@ BENCHMARK(BM_RoomMeshes<FacesToRoomMeshByScan>)
     ->Name("BM_RoomMeshes/PlainScan")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomMeshes<FacesToRoomMesh>)->Name("BM_RoomMeshes/HashedLookup")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshStepOnly<FacesToRoomMeshByScan>)
+    ->Name("BM_MeshStepOnly/PlainScan")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshStepOnly<FacesToRoomMesh>)
+    ->Name("BM_MeshStepOnly/HashedLookup")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomFacesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boxes)->Unit(benchmark::kMillisecond);
 
