@@ -95,7 +95,7 @@ struct TWorkload {
     std::unique_ptr<TRoom> Room{new TRoom{}};
     std::unique_ptr<TLevel> BoxLevel{new TLevel{}};
     int Retries = 0;
-    long Vertices = 0, Faces_ = 0;
+    long VertexCount = 0, FaceCount = 0;
 
     TWorkload() {
         std::mt19937 rng(20261215);
@@ -106,8 +106,8 @@ struct TWorkload {
                 ++Retries; // a room that breaks a capacity is not what this measures
                 continue;
             }
-            Vertices += Room->NumVertices;
-            Faces_ += Faces->Count;
+            VertexCount += Room->NumVertices;
+            FaceCount += Faces->Count;
             Rooms.push_back(std::move(in));
         }
     }
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
     bool same = MeshesIdentical();
     std::printf("%d rooms of %d x %d sectors: %ld faces, %ld vertices (%.0f a room); %d generated rooms "
                 "broke a capacity and were replaced\n",
-                NumRooms, Side, Side, w.Faces_, w.Vertices, double(w.Vertices) / NumRooms, w.Retries);
+                NumRooms, Side, Side, w.FaceCount, w.VertexCount, double(w.VertexCount) / NumRooms, w.Retries);
     std::printf("plain scan and hashed lookup give identical meshes: %s\n", same ? "yes" : "NO");
     if (!same) return 1;
     benchmark::Initialize(&argc, argv);
