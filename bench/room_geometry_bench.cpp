@@ -210,7 +210,8 @@ int main(int argc, char** argv) {
     bool same = MeshesIdentical();
     std::printf("%d rooms of %d x %d sectors: %ld faces, %ld vertices (%.0f a room); %d generated rooms "
                 "broke a capacity and were replaced\n",
-                NumRooms, Side, Side, w.FaceCount, w.VertexCount, double(w.VertexCount) / NumRooms, w.Retries);
+                NumRooms, Side, Side, w.FaceCount, w.VertexCount, double(w.VertexCount) / NumRooms,
+                w.Retries);
     std::printf("plain scan and hashed lookup give identical meshes: %s\n", same ? "yes" : "NO");
     if (!same) return 1;
     benchmark::Initialize(&argc, argv);
