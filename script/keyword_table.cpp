@@ -16,7 +16,8 @@ Tscp_command_table BuildScriptCommands() {
     set(4, "Kill_Lara", 5, scpStatement);
     set(5, "Add_Camera", 6, scpStatement);
     set(6, "Put_Alternate", 7, scpStatement);
-    for (int row : {7, 8, 9, 10, 21, 22, 23}) t[row].Section = scpEmpty;
+    for (int row : {7, 8, 9, 10, 21, 22, 23})
+        t[row].Section = scpEmpty;
     set(11, "Do_with_Activate", 1, scpTriggerKind);
     set(12, "Do_with_Deactivate", 2, scpTriggerKind);
     set(13, "If_Lara_on_ground_Do_with_Activate", 3, scpTriggerKind);

@@ -33,7 +33,9 @@ int CheckScriptSector(TLevel& level, int room, int x, int z) {
 
 namespace {
 
-std::int32_t P(int slot) { return slot <= ScriptParamCount ? ScriptParams[slot] : 0; }
+std::int32_t P(int slot) {
+    return slot <= ScriptParamCount ? ScriptParams[slot] : 0;
+}
 
 // World X and Z of the centre of sector (x, z) and Y the given number of clicks above its floor; the
 // sums wrap at 32 bits as the game's fields do.
@@ -59,20 +61,30 @@ int ScriptPutItem(TLevel& level) {
     const std::int32_t intensity = ScriptParamCount >= 10 ? P(10) : 16;
     if (CheckScriptSector(level, room, x, z) != 0) return -1;
     const int count = copies > 0 ? copies : 0;
-    if (level.NumEntities < 0 || count > MaxEntities - level.NumEntities) return ScriptFailLine(ErrTooManyItems);
+    if (level.NumEntities < 0 || count > MaxEntities - level.NumEntities)
+        return ScriptFailLine(ErrTooManyItems);
 
     const TRoom& r = *ScriptRoom(level, room);
     TSpot p = SectorSpot(r, *ScriptSector(level, room, x, z), x, z, height);
     switch (placement) {
-    case 1: p.Z = static_cast<std::int32_t>(std::int64_t(p.Z) + 512); break;
-    case 2: p.Z = static_cast<std::int32_t>(std::int64_t(p.Z) - 512); break;
-    case 3: p.X = static_cast<std::int32_t>(std::int64_t(p.X) - 512); break;
-    case 4: p.X = static_cast<std::int32_t>(std::int64_t(p.X) + 512); break;
-    default: break;
+    case 1:
+        p.Z = static_cast<std::int32_t>(std::int64_t(p.Z) + 512);
+        break;
+    case 2:
+        p.Z = static_cast<std::int32_t>(std::int64_t(p.Z) - 512);
+        break;
+    case 3:
+        p.X = static_cast<std::int32_t>(std::int64_t(p.X) - 512);
+        break;
+    case 4:
+        p.X = static_cast<std::int32_t>(std::int64_t(p.X) + 512);
+        break;
+    default:
+        break;
     }
     // Angle and Intensity take an 8-bit value in their high byte; Angle's low byte stays 0.
-    const auto angle = static_cast<std::int16_t>(static_cast<std::uint16_t>(
-        static_cast<std::uint8_t>(static_cast<std::uint32_t>(turns) * 64u) << 8));
+    const auto angle = static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint8_t>(static_cast<std::uint32_t>(turns) * 64u) << 8));
     const auto light = static_cast<std::int16_t>(
         static_cast<std::uint16_t>((static_cast<std::uint8_t>(intensity) << 8) | 0xFF));
     const bool longForm = level.GameKind == gkTR2 || level.GameKind == gkTR3;

@@ -13,7 +13,9 @@ std::string StrRight(const std::string& s, int n) {
     return k >= s.size() ? s : s.substr(s.size() - k);
 }
 
-int StrLength(const std::string& s) { return static_cast<int>(s.size()); }
+int StrLength(const std::string& s) {
+    return static_cast<int>(s.size());
+}
 
 int StrFind(const std::string& sub, const std::string& s) {
     std::size_t p = s.find(sub);
@@ -32,7 +34,8 @@ std::string StrMid(const std::string& s, int from, int count) {
 std::string StrRemoveAll(const std::string& sub, const std::string& s) {
     if (sub.empty()) return s;
     std::string r = s;
-    for (std::size_t p = r.find(sub); p != std::string::npos; p = r.find(sub)) r.erase(p, sub.size());
+    for (std::size_t p = r.find(sub); p != std::string::npos; p = r.find(sub))
+        r.erase(p, sub.size());
     return r;
 }
 

@@ -62,13 +62,25 @@ bool NextCommand(TScriptFile& file, const Tscp_tabla*& cmd) {
     return true;
 }
 
-std::int32_t P(int slot) { return slot <= ScriptParamCount ? ScriptParams[slot] : 0; }
-std::uint16_t Low16(std::int64_t v) { return static_cast<std::uint16_t>(v); }
-std::uint8_t Low8(std::int32_t v) { return static_cast<std::uint8_t>(v); }
+std::int32_t P(int slot) {
+    return slot <= ScriptParamCount ? ScriptParams[slot] : 0;
+}
+std::uint16_t Low16(std::int64_t v) {
+    return static_cast<std::uint16_t>(v);
+}
+std::uint8_t Low8(std::int32_t v) {
+    return static_cast<std::uint8_t>(v);
+}
 
-bool ValidItem(std::int32_t item) { return item >= 1 && item <= MaxEntities; }
-bool ValidCamera(std::int32_t camera) { return camera >= 1 && camera <= MaxCameras; }
-bool ValidOperand(std::int64_t v) { return v >= 0 && v <= MaxActionOperand; }
+bool ValidItem(std::int32_t item) {
+    return item >= 1 && item <= MaxEntities;
+}
+bool ValidCamera(std::int32_t camera) {
+    return camera >= 1 && camera <= MaxCameras;
+}
+bool ValidOperand(std::int64_t v) {
+    return v >= 0 && v <= MaxActionOperand;
+}
 
 // Appends one word, low byte first; -1 when the block would outgrow the trigger buffer.
 int AppendWord(std::uint16_t w) {
@@ -79,7 +91,9 @@ int AppendWord(std::uint16_t w) {
     return 0;
 }
 
-void SetLastBitAt(std::int32_t byteOffset) { TriggerBuffer[byteOffset + 1] |= 0x80; }
+void SetLastBitAt(std::int32_t byteOffset) {
+    TriggerBuffer[byteOffset + 1] |= 0x80;
+}
 
 // The words of one action line.
 int CompileAction(const Tscp_tabla& cmd) {
@@ -114,8 +128,10 @@ int CompileAction(const Tscp_tabla& cmd) {
                                                             : 0x2800;
         return AppendWord(static_cast<std::uint16_t>(Low16(operand) | code));
     }
-    case acEndLevel: return AppendWord(0x1C00);
-    default: return 0; // Timer and the reserved rows emit nothing
+    case acEndLevel:
+        return AppendWord(0x1C00);
+    default:
+        return 0; // Timer and the reserved rows emit nothing
     }
 }
 
@@ -212,14 +228,29 @@ int CompileScript(const std::string& fileName, TLevel& level) {
             }
             int r = 0;
             switch (cmd->Code) {
-            case stStartTrigger: r = CompileStartTrigger(file, level); break;
-            case stCopyTrigger: r = ScriptCopyTrigger(level); break;
-            case stPasteTrigger: r = ScriptPasteTrigger(level); break;
-            case stPutItem: r = ScriptPutItem(level); break;
-            case stKillLara: r = ScriptKillLara(level); break;
-            case stAddCamera: r = ScriptAddCamera(level); break;
-            case stPutAlternate: r = ScriptPutAlternate(level); break;
-            default: break;
+            case stStartTrigger:
+                r = CompileStartTrigger(file, level);
+                break;
+            case stCopyTrigger:
+                r = ScriptCopyTrigger(level);
+                break;
+            case stPasteTrigger:
+                r = ScriptPasteTrigger(level);
+                break;
+            case stPutItem:
+                r = ScriptPutItem(level);
+                break;
+            case stKillLara:
+                r = ScriptKillLara(level);
+                break;
+            case stAddCamera:
+                r = ScriptAddCamera(level);
+                break;
+            case stPutAlternate:
+                r = ScriptPutAlternate(level);
+                break;
+            default:
+                break;
             }
             if (r != 0) {
                 result = -1;

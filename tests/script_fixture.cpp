@@ -23,7 +23,8 @@ TLevelPtr NewScriptLevel(std::int32_t gameKind) {
     r2.Grid.NumZSectors = 3;
     r2.AlternateRoom = -1;
     const std::uint16_t fd[] = {5, 0x0002, 0x0203, 0x8005, 0x0000};
-    for (int i = 0; i < 5; ++i) l.FloorData[i] = fd[i];
+    for (int i = 0; i < 5; ++i)
+        l.FloorData[i] = fd[i];
     l.NumFloorData = ScriptLevelFloorData;
     SectorOf(l, 1, 1, 1).FloorDataIndex = 1;
     SectorOf(l, 1, 2, 2).FloorDataIndex = 1;

@@ -70,7 +70,8 @@ TEST(ScriptParser, ParseTable) {
 
 TEST(ScriptParser, HundredParametersFitAndOneMoreIsRefused) {
     std::string line = "Item(";
-    for (int i = 1; i <= 100; ++i) line += std::to_string(i) + (i < 100 ? "," : ")");
+    for (int i = 1; i <= 100; ++i)
+        line += std::to_string(i) + (i < 100 ? "," : ")");
     EXPECT_EQ(ParseScriptLine(line), "ITEM");
     ASSERT_EQ(ScriptParamCount, 100);
     EXPECT_EQ(ScriptParams[100], 100);
@@ -116,23 +117,25 @@ std::vector<std::pair<int, std::string>> ReadAll(const std::string& path) {
     return out;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+}
 
 using TLines = std::vector<std::pair<int, std::string>>;
 
 TEST(ScriptReader, LineEndsCommentsBlanksAndCtrlZ) {
     TTempDir dir;
     const std::string path = dir.File("a.scp");
-    WriteBytes(path, Bytes("; head\r\n"            // 1
-                           "\r\n"                  // 2
-                           "  Item(1) \t\r"        // 3: carriage return alone
-                           "Item(2)\n"             // 4: line feed alone
-                           "\t; c\r\n"             // 5
-                           "Item(3)\r\n"           // 6
-                           "   \n"                 // 7
+    WriteBytes(path, Bytes("; head\r\n"              // 1
+                           "\r\n"                    // 2
+                           "  Item(1) \t\r"          // 3: carriage return alone
+                           "Item(2)\n"               // 4: line feed alone
+                           "\t; c\r\n"               // 5
+                           "Item(3)\r\n"             // 6
+                           "   \n"                   // 7
                            "\x01Put_Item(1)\x7f\r\n" // 8: control characters trimmed, DEL kept
-                           "\xE9t\xE9(1)\r\n"      // 9: ANSI letters are no blanks
-                           "Item(4)\x1A"           // 10, then Ctrl+Z ends the file
+                           "\xE9t\xE9(1)\r\n"        // 9: ANSI letters are no blanks
+                           "Item(4)\x1A"             // 10, then Ctrl+Z ends the file
                            "Item(5)\r\n"));
     EXPECT_EQ(ReadAll(path), (TLines{{3, "Item(1)"},
                                      {4, "Item(2)"},
@@ -151,10 +154,13 @@ TEST(ScriptReader, EndsOfFiles) {
         TLines Want;
     } cases[] = {
         {"", {{-1, ""}}},
-        {"\x1A" "Item(1)\r\n", {{-1, ""}}},
+        {"\x1A"
+         "Item(1)\r\n",
+         {{-1, ""}}},
         {"Item(1)", {{1, "Item(1)"}, {-1, ""}}},
         // A statement on line 12 and three comment lines after it.
-        {"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nEnd()\r\n;a\r\n;b\r\n;c\r\n", {{12, "End()"}, {-1, ""}}},
+        {"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nEnd()\r\n;a\r\n;b\r\n;c\r\n",
+         {{12, "End()"}, {-1, ""}}},
         // A line feed before a carriage return ends two lines.
         {"\n\rItem(1)", {{3, "Item(1)"}, {-1, ""}}},
     };
@@ -200,7 +206,8 @@ TEST(ScriptKeywords, TableAndLookup) {
         {"", -1},
         {"ENDX", -1},
     };
-    for (const auto& [name, row] : lookups) EXPECT_EQ(FindScriptCommand(name, ScriptCommands), row) << name;
+    for (const auto& [name, row] : lookups)
+        EXPECT_EQ(FindScriptCommand(name, ScriptCommands), row) << name;
 }
 
 } // namespace

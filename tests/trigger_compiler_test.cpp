@@ -26,7 +26,8 @@ TEST_P(TriggerEncoding, EveryKindAndAction) {
         {"If_Lara_on_ground_Do_with_Activate(5,10,1)\nEnd_Level()\nEnd()\n", {0x8104, 0x850A, 0x9C00}},
         {"If_Lara_on_ground_Do_with_Deactivate(2,0)\nItem(3)\nEnd()\n", {0x8604, 0x0200, 0x8002}},
         {"If_Not_Lara_on_ground_Do_with_Activate(1,2,0)\nLook_at_item(4)\nEnd()\n", {0x8804, 0x0102, 0x9803}},
-        {"If_Item_is_ON_Do_with_Activate(0,0,0,5)\nUnderwater_Flow(2)\nEnd()\n", {0x8304, 0x0000, 0x0004, 0x8802}},
+        {"If_Item_is_ON_Do_with_Activate(0,0,0,5)\nUnderwater_Flow(2)\nEnd()\n",
+         {0x8304, 0x0000, 0x0004, 0x8802}},
         {"If_Item_is_ON_Do_with_Activate_Else_with_Deactivate(1,1,1,2)\nAlternate_Room(3)\nEnd()\n",
          {0x8204, 0x8101, 0x0001, 0x8C03}},
         {"If_Item_is_picked_Up_Do_with_Activate(0,30,1,4)\nPlay_sound_Track(12)\nEnd()\n",
@@ -49,7 +50,8 @@ TEST_P(TriggerEncoding, EveryKindAndAction) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Body);
         TLevelPtr level = NewScriptLevel(GetParam());
-        TScriptRun run = CompileText(*level, std::string("Start_Trigger(1,3,4)\n") + c.Body + "End_Trigger()\n");
+        TScriptRun run =
+            CompileText(*level, std::string("Start_Trigger(1,3,4)\n") + c.Body + "End_Trigger()\n");
         ASSERT_EQ(run.Result, 0) << run.Error;
         EXPECT_EQ(run.Line, -1);
         EXPECT_EQ(SectorOf(*level, 1, 3, 4).FloorDataIndex, ScriptLevelFloorData);
@@ -72,7 +74,9 @@ TEST(InsertSectorFloorData, CopiesTheOldChainEntryByEntry) {
         {"a camera action's second word decides where the list ends",
          {0x8004, 0x0000, 0x8400, 0x0005, 0x8002},
          {0x0004, 0x0000, 0x8400, 0x0005, 0x8002}},
-        {"a trigger without an item word", {0x8004, 0x0000, 0x0001, 0x8002}, {0x0004, 0x0000, 0x0001, 0x8002}},
+        {"a trigger without an item word",
+         {0x8004, 0x0000, 0x0001, 0x8002},
+         {0x0004, 0x0000, 0x0001, 0x8002}},
         {"another function carries one data word", {0x0001, 0x0007, 0x8005}, {0x0001, 0x0007, 0x0005}},
         {"the copy stops after the last entry", {0x8005, 0xBEEF}, {0x0005}},
         {"a chain cut by the end of the floor data", {0x0004, 0x0000, 0x0001}, {0x0004, 0x0000, 0x0001}},
@@ -82,7 +86,8 @@ TEST(InsertSectorFloorData, CopiesTheOldChainEntryByEntry) {
         SCOPED_TRACE(c.What);
         TLevelPtr level = NewScriptLevel(gkTR1);
         const int at = level->NumFloorData;
-        for (std::size_t i = 0; i < c.Chain.size(); ++i) level->FloorData[at + i] = c.Chain[i];
+        for (std::size_t i = 0; i < c.Chain.size(); ++i)
+            level->FloorData[at + i] = c.Chain[i];
         level->NumFloorData = at + static_cast<int>(c.Chain.size());
         SectorOf(*level, 2, 1, 1).FloorDataIndex = static_cast<std::uint16_t>(at);
         SectorOf(*level, 2, 3, 3).FloorDataIndex = static_cast<std::uint16_t>(at);
@@ -105,8 +110,8 @@ TEST(InsertSectorFloorData, SlopeAndKillChainGetsABlock) {
     ASSERT_EQ(run.Result, 0) << run.Error;
     EXPECT_EQ(SectorOf(*level, 1, 1, 1).FloorDataIndex, 5);
     EXPECT_EQ(FloorWords(*level, 5), (TWords{0x0002, 0x0203, 0x0005, 0x8004, 0x0100, 0x8000}));
-    EXPECT_EQ(FloorWords(*level, 0), (TWords{5, 0x0002, 0x0203, 0x8005, 0, 0x0002, 0x0203, 0x0005, 0x8004,
-                                             0x0100, 0x8000}));
+    EXPECT_EQ(FloorWords(*level, 0),
+              (TWords{5, 0x0002, 0x0203, 0x8005, 0, 0x0002, 0x0203, 0x0005, 0x8004, 0x0100, 0x8000}));
     EXPECT_EQ(SectorOf(*level, 1, 2, 2).FloorDataIndex, 1); // the sector that shares the chain keeps it
 }
 
@@ -147,9 +152,10 @@ TEST(InsertSectorFloorData, RefusesWhatDoesNotFitAndLeavesTheModelAlone) {
 
 TEST(TriggerClipboard, RemembersAnIndexAndStartsAtZeroInEveryCompilation) {
     TLevelPtr level = NewScriptLevel(gkTR1);
-    ASSERT_EQ(CompileText(*level, "Copy_Trigger(1,1,1)\n"
-                                  "Start_Trigger(1,1,1)\nDo_with_Activate(1,0,0)\nItem(1)\nEnd()\nEnd_Trigger()\n"
-                                  "Paste_Trigger(2,3,3)\n")
+    ASSERT_EQ(CompileText(*level,
+                          "Copy_Trigger(1,1,1)\n"
+                          "Start_Trigger(1,1,1)\nDo_with_Activate(1,0,0)\nItem(1)\nEnd()\nEnd_Trigger()\n"
+                          "Paste_Trigger(2,3,3)\n")
                   .Result,
               0);
     EXPECT_EQ(SectorOf(*level, 1, 1, 1).FloorDataIndex, 5);

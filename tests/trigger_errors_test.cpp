@@ -14,13 +14,15 @@ const std::string Block = "Start_Trigger(1,3,4)\nDo_with_Activate(1,0,0)\n";
 
 std::string ManyItems(int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += "Item(1)\n";
+    for (int i = 0; i < n; ++i)
+        s += "Item(1)\n";
     return s;
 }
 
 std::string HundredAndOneParams() {
     std::string s = "Put_Item(1";
-    for (int i = 0; i < 100; ++i) s += ",1";
+    for (int i = 0; i < 100; ++i)
+        s += ",1";
     return s + ")";
 }
 
@@ -46,7 +48,8 @@ TEST(TriggerErrors, TextLineAndUnchangedModel) {
         {Block + "Do_with_Activate(1,0,0)\n", "Missing End() command:->Do_with_Activate(1,0,0)", 3},
         {Block + "Kill_Lara(1,1,1)\n", "Missing End() command:->Kill_Lara(1,1,1)", 3},
         {Block + "Item(1)\nEnd()\nItem(2)\n", "Missing End() command:->Item(2)", 5},
-        {Block + "Item(1)\nEnd()\nPut_Item(1,1,1,0,1,0,0)\n", "Missing End() command:->Put_Item(1,1,1,0,1,0,0)", 5},
+        {Block + "Item(1)\nEnd()\nPut_Item(1,1,1,0,1,0,0)\n",
+         "Missing End() command:->Put_Item(1,1,1,0,1,0,0)", 5},
         {Block + "Bar()\n", "Invalid Command:->Bar()", 3},
         {"Start_Trigger(1,3,4)\nDo_with_Activate(1,0)\n", "Not enough parameters:->", 2},
         {"Start_Trigger(1,3,4)\nDo_with_Deactivate(1)\n", "Not enough parameters:->", 2},
@@ -111,7 +114,8 @@ TEST(TriggerErrors, TextLineAndUnchangedModel) {
         // Lists and blocks that would leave a chain without its closing bits.
         {Block + "End()\n", "Empty action list:->End()", 3},
         {Block + "Timer()\nEnd()\n", "Empty action list:->End()", 4},
-        {"Start_Trigger(1,3,4)\nIf_Item_is_ON_Do_with_Activate(0,0,0,1)\nEnd()\n", "Empty action list:->End()", 3},
+        {"Start_Trigger(1,3,4)\nIf_Item_is_ON_Do_with_Activate(0,0,0,1)\nEnd()\n",
+         "Empty action list:->End()", 3},
         {"Start_Trigger(1,3,4)\nEnd_Trigger()\n", "Empty trigger:->End_Trigger()", 2},
         {Block + "Item(1)\n", "Missing End() command:->Do_with_Activate(1,0,0)", 2},
         {Block, "Missing End() command:->Do_with_Activate(1,0,0)", 2},
