@@ -1,6 +1,7 @@
-// libFuzzer target: CompileScript on a small level. The first input byte picks the game kind (bit 0)
-// and a nearly full floor data (bit 1); the rest is the scripting file. After every run the level must
-// still keep within the model's capacities and every sector must point into the floor data.
+// libFuzzer target: CompileScript on a small level. The first input byte picks the game kind (bit 0) and
+// a nearly full floor data (bit 1) with 0 to 63 words left (bits 2-7); the rest is the scripting file. After
+// every run the level must still keep within the model's capacities and every sector must point into the
+// floor data.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ TLevel& Fresh() {
 
 int BaseFloorData = 0;
 
-void SetUp(TLevel& l, bool longForms, bool fullFloorData) {
+void SetUp(TLevel& l, bool longForms, bool fullFloorData, int wordsLeft) {
     l.Signature.Assign(LevelSignature);
     l.GameKind = longForms ? gkTR2 : gkTR1;
     l.NumRooms = 3;
@@ -44,7 +45,7 @@ void SetUp(TLevel& l, bool longForms, bool fullFloorData) {
     for (std::uint16_t w : fd)
         l.FloorData[n++] = w;
     if (fullFloorData)
-        while (n < MaxFloorData - 40)
+        while (n < MaxFloorData - wordsLeft)
             l.FloorData[n++] = static_cast<std::uint16_t>(n * 2654435761u);
     l.NumFloorData = BaseFloorData = n;
     l.Rooms[0].Grid.Sectors[0].FloorDataIndex = 1;
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
 
     TLevel& l = Fresh();
-    SetUp(l, data[0] & 1, data[0] & 2);
+    SetUp(l, data[0] & 1, data[0] & 2, data[0] >> 2);
     ScriptError.clear();
     int result = CompileScript(path, l);
 
