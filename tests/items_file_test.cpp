@@ -299,10 +299,10 @@ TEST_F(ItemsFileTest, RefusesWhatTheLevelCannotHold) {
 TEST_F(ItemsFileTest, TruncatedFilesRaiseAndChangeNothing) {
     const std::vector<std::uint8_t> full = FullFile(false).Bytes();
     const std::size_t linksStart = full.size() - 12;
+    TLevelPtr level = SmallLevel(gkTR1);
+    const TLevelPtr before = Snapshot(*level);
     for (std::size_t size = 0; size < full.size(); ++size) {
         if (size == linksStart || size == linksStart + 6) continue; // whole links: a valid shorter file
-        TLevelPtr level = SmallLevel(gkTR1);
-        const TLevelPtr before = Snapshot(*level);
         const std::string path = Write(std::vector<std::uint8_t>(full.begin(), full.begin() + size));
         try {
             ReadItemsFile(*level, path);
@@ -311,7 +311,7 @@ TEST_F(ItemsFileTest, TruncatedFilesRaiseAndChangeNothing) {
             EXPECT_EQ(e.Code(), ioReadBeyondEnd) << size;
             EXPECT_EQ(e.Path(), path);
         }
-        EXPECT_TRUE(Same(*level, *before)) << size;
+        ASSERT_TRUE(Same(*level, *before)) << size;
     }
 }
 

@@ -232,11 +232,11 @@ TEST_F(MeshesFileTest, TruncatedFilesRaiseAndChangeNothing) {
     f.Put<std::uint16_t>(3).Room(2, 1, 1, 8, 0).Room(1, 1, 0, 8, 0).Room(1, 0, 1, 8, 0).Zones(2, 3);
     const auto full = f.Bytes();
     const std::size_t roomsEnd = full.size() - (4 + 3 * 2 * 2);
+    TLevelPtr level = MeshLevel(gkTR1);
+    level->NumRooms = 2;
+    const TLevelPtr before = Snapshot(*level);
     for (std::size_t size = 0; size < full.size(); ++size) {
         if (size == roomsEnd) continue; // ends right after the rooms: valid, no zones
-        TLevelPtr level = MeshLevel(gkTR1);
-        level->NumRooms = 2;
-        const TLevelPtr before = Snapshot(*level);
         WriteBytes(dir.File("t.msh"), std::vector<std::uint8_t>(full.begin(), full.begin() + size));
         try {
             ReadMeshesFile(*level, dir.File("t.msh"));
@@ -244,7 +244,7 @@ TEST_F(MeshesFileTest, TruncatedFilesRaiseAndChangeNothing) {
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.Code(), ioReadBeyondEnd) << size;
         }
-        EXPECT_TRUE(Same(*level, *before)) << size;
+        ASSERT_TRUE(Same(*level, *before)) << size;
     }
 }
 
