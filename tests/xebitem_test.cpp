@@ -206,6 +206,15 @@ TEST_F(XebitemTest, SaveRefusesABoundaryBeyondTheFloorData) {
     EXPECT_EQ(ReadBytes(File("items.itm")), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+TEST_F(XebitemTest, AnItemsFileThatCannotBeCreatedEndsWithTheRunTimeMessage) {
+    PutLevel();
+    TRun run = RunTool(dir, {"level.phd", "no/such/items.itm", "/S"});
+    EXPECT_EQ(run.Out, Header + "Opening the file...\nSaving...\n");
+    EXPECT_NE(run.Err.find("\nFile not found: no/such/items.itm\n"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"level.phd"});
+}
+
 // A restore from an items file that is not valid leaves the level file byte for byte as it was.
 TEST_F(XebitemTest, InvalidItemsFilesLeaveTheLevelFileIntact) {
     const auto level = PutLevel();
