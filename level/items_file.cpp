@@ -19,8 +19,8 @@ struct TDoesNotFit {
 template <typename T> T ReadCount(TByteReader& in, std::int64_t capacity, const char* what) {
     T n = in.Read<T>();
     if (static_cast<std::int64_t>(n) < 0 || static_cast<std::int64_t>(n) > capacity)
-        DoesNotFit(std::to_string(static_cast<std::int64_t>(n)) + " " + what + ", more than the " +
-                   std::to_string(capacity) + " the level can hold");
+        DoesNotFit(std::to_string(static_cast<std::int64_t>(n)) + " " + what + " (the level holds at most " +
+                   std::to_string(capacity) + ")");
     return n;
 }
 
