@@ -1,5 +1,6 @@
 #include "level/level_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <stdexcept>
@@ -73,7 +74,9 @@ class TLevelFileReader : public TFieldContext {
         level.NumTextiles = n;
         level.TextileBytes = n * TexturePageBytes8;
         in_.ReadBytes(level.Textiles8, static_cast<std::size_t>(level.TextileBytes));
-        if (longForms) in_.ReadArray(level.Textiles16, static_cast<std::size_t>(n) * TexturePageSide * TexturePageSide);
+        if (longForms) {
+            in_.ReadArray(level.Textiles16, static_cast<std::size_t>(n) * TexturePageSide * TexturePageSide);
+        }
     }
     void SampleBytes(TLevel& level) {
         auto n = in_.Read<std::int32_t>();
@@ -100,7 +103,8 @@ class TLevelFileWriter : public TFieldContext {
         CheckCount(count, capacity, what);
         out_.Write(count);
     }
-    template <class C, class T> void Counted(const C& count, const T* a, std::size_t capacity, const char* what) {
+    template <class C, class T>
+    void Counted(const C& count, const T* a, std::size_t capacity, const char* what) {
         CheckCount(count, capacity, what);
         out_.Write(count);
         out_.WriteArray(a, static_cast<std::size_t>(count));
@@ -108,8 +112,9 @@ class TLevelFileWriter : public TFieldContext {
     // The word count of the room's four counts and its vertex, rectangle, triangle and sprite records.
     void DataWords(TRoom& room, std::int32_t kind) {
         const std::uint32_t vertexBytes = kind >= gkTR2 ? 12 : 8;
-        room.NumDataWords = (room.NumVertices * vertexBytes + room.NumRectangles * 10u + room.NumTriangles * 8u +
-                             room.NumSprites * 4u + 8u) / 2;
+        room.NumDataWords = (room.NumVertices * vertexBytes + room.NumRectangles * 10u +
+                             room.NumTriangles * 8u + room.NumSprites * 4u + 8u) /
+                            2;
         out_.Write(room.NumDataWords);
     }
 
@@ -118,8 +123,8 @@ class TLevelFileWriter : public TFieldContext {
         CheckCount(level.NumTextiles, MaxTexturePages, "texture pages");
         const std::int64_t bytes8 = std::int64_t{level.NumTextiles} * TexturePageBytes8;
         if (level.TextileBytes != bytes8) {
-            Refuse(std::to_string(level.NumTextiles) + " texture pages but " + std::to_string(level.TextileBytes) +
-                   " bytes of 8-bit pages");
+            Refuse(std::to_string(level.NumTextiles) + " texture pages but " +
+                   std::to_string(level.TextileBytes) + " bytes of 8-bit pages");
         }
         if (bytes8 > 0 && !level.Textiles8) Refuse("no 8-bit texture pages held");
         if (bytes8 > 0 && longForms && !level.Textiles16) Refuse("no 16-bit texture pages held");
@@ -157,11 +162,15 @@ bool IsLevelVersion(std::uint32_t version) {
 std::int32_t GameKindOf(std::uint32_t version, const std::string& path) {
     switch (version) {
     case VersionTR1:
-        return path.find(".TUB") != std::string::npos || path.find(".tub") != std::string::npos ? gkTR1UB : gkTR1;
-    case VersionTR2: return gkTR2;
+        return path.find(".TUB") != std::string::npos || path.find(".tub") != std::string::npos ? gkTR1UB
+                                                                                                : gkTR1;
+    case VersionTR2:
+        return gkTR2;
     case VersionTR3a:
-    case VersionTR3b: return gkTR3;
-    default: return gkNone;
+    case VersionTR3b:
+        return gkTR3;
+    default:
+        return gkNone;
     }
 }
 
@@ -210,7 +219,9 @@ std::uint8_t WriteLevelFile(TLevel& level, const std::string& path, std::string*
     TByteWriter out;
     const std::size_t pages = level.NumTextiles > 0 ? static_cast<std::size_t>(level.NumTextiles) : 0;
     const std::size_t samples = level.NumSampleBytes > 0 ? static_cast<std::size_t>(level.NumSampleBytes) : 0;
-    out.Reserve(pages * (kind >= gkTR2 ? 3 : 1) * TexturePageBytes8 + samples + (1u << 20));
+    // Room for the whole file at once; bounded, since the counts are only checked while writing.
+    const std::size_t estimate = pages * (kind >= gkTR2 ? 3 : 1) * TexturePageBytes8 + samples + (1u << 20);
+    out.Reserve(std::min<std::size_t>(estimate, std::size_t{64} << 20));
     try {
         out.Write(level.Version);
         TLevelFileWriter writer(out, path);

@@ -118,9 +118,11 @@ template <class IO> void LevelFields(IO& io, TLevel& level, std::int32_t kind) {
     if constexpr (IO::Reading) level.NumZones = level.NumBoxes;
     io.CheckCount(level.NumZones, MaxZones, "zone entries");
     if (longForms) {
-        for (int slot = 0; slot < NumZoneSlots; ++slot) io.Array(level.Zones[slot], level.NumZones);
+        for (int slot = 0; slot < NumZoneSlots; ++slot)
+            io.Array(level.Zones[slot], level.NumZones);
     } else {
-        for (int slot : ZoneSlotsShort) io.Array(level.Zones[slot], level.NumZones);
+        for (int slot : ZoneSlotsShort)
+            io.Array(level.Zones[slot], level.NumZones);
     }
 
     io.Counted(level.NumAnimatedTextures, level.AnimatedTextures, MaxAnimatedTextures, "animated textures");

@@ -5,7 +5,9 @@
 namespace {
 
 // Loops stay inside the arrays even if a count has gone wrong.
-int Bounded(int count, int capacity) { return std::clamp(count, 0, capacity); }
+int Bounded(int count, int capacity) {
+    return std::clamp(count, 0, capacity);
+}
 
 void FillRoom(TRoom& room, std::int32_t kind) {
     const std::uint8_t flags = room.Flags[0];
@@ -35,7 +37,8 @@ void FillRoom(TRoom& room, std::int32_t kind) {
 } // namespace
 
 void FillLongForms(TLevel& level) {
-    for (int r = 0; r < Bounded(level.NumRooms, MaxRooms); ++r) FillRoom(level.Rooms[r], level.GameKind);
+    for (int r = 0; r < Bounded(level.NumRooms, MaxRooms); ++r)
+        FillRoom(level.Rooms[r], level.GameKind);
 
     for (int i = 0; i < Bounded(level.NumEntities, MaxEntities); ++i) {
         const TEntityShort& s = level.EntitiesShort[i];
@@ -63,6 +66,7 @@ void FillLongForms(TLevel& level) {
     }
 
     for (int i = 0; i < Bounded(level.NumZones, MaxZones); ++i) {
-        for (auto& zone : level.Zones) zone[i] = 0;
+        for (auto& zone : level.Zones)
+            zone[i] = 0;
     }
 }

@@ -16,17 +16,20 @@ class TValues {
     std::uint8_t U8() { return static_cast<std::uint8_t>(U32() >> 24); }
     template <std::size_t N> TRawRecord<N> Raw() {
         TRawRecord<N> r;
-        for (auto& b : r.Bytes) b = U8();
+        for (auto& b : r.Bytes)
+            b = U8();
         return r;
     }
     std::vector<std::uint8_t> Bytes(std::size_t n) {
         std::vector<std::uint8_t> v(n);
-        for (auto& b : v) b = U8();
+        for (auto& b : v)
+            b = U8();
         return v;
     }
     std::vector<std::uint16_t> Words(std::size_t n) {
         std::vector<std::uint16_t> v(n);
-        for (auto& w : v) w = U16();
+        for (auto& w : v)
+            w = U16();
         return v;
     }
 
@@ -46,13 +49,16 @@ TEmitRoom SampleRoom(TValues& v, std::uint16_t rows, std::uint16_t columns, int 
     for (int i = 0; i < count + 1; ++i) {
         r.Rectangles.push_back({{v.U16(), v.U16(), v.U16(), v.U16()}, v.U16()});
     }
-    for (int i = 0; i < count; ++i) r.Triangles.push_back({{v.U16(), v.U16(), v.U16()}, v.U16()});
-    for (int i = 0; i < count; ++i) r.Sprites.push_back(v.Raw<4>());
+    for (int i = 0; i < count; ++i)
+        r.Triangles.push_back({{v.U16(), v.U16(), v.U16()}, v.U16()});
+    for (int i = 0; i < count; ++i)
+        r.Sprites.push_back(v.Raw<4>());
     for (int i = 0; i < count; ++i) {
         TRoomPortal p;
         p.AdjoiningRoom = v.U16();
         p.Normal = {v.I16(), v.I16(), v.I16()};
-        for (auto& c : p.Vertices) c = {v.I16(), v.I16(), v.I16()};
+        for (auto& c : p.Vertices)
+            c = {v.I16(), v.I16(), v.I16()};
         r.Portals.push_back(p);
     }
     r.NumZSectors = rows;
@@ -65,8 +71,10 @@ TEmitRoom SampleRoom(TValues& v, std::uint16_t rows, std::uint16_t columns, int 
     r.AmbientIntensity[1] = v.U8();
     r.AmbientIntensity2 = v.I16();
     r.LightMode = v.I16();
-    for (int i = 0; i < count; ++i) r.Lights.push_back(v.Raw<24>());
-    for (int i = 0; i < count + 1; ++i) r.Statics.push_back(v.Raw<20>());
+    for (int i = 0; i < count; ++i)
+        r.Lights.push_back(v.Raw<24>());
+    for (int i = 0; i < count + 1; ++i)
+        r.Statics.push_back(v.Raw<20>());
     r.AlternateRoom = v.I16();
     r.Flags[0] = v.U8();
     r.Flags[1] = v.U8();
@@ -78,7 +86,8 @@ TEmitRoom SampleRoom(TValues& v, std::uint16_t rows, std::uint16_t columns, int 
 
 template <typename T, typename F> std::vector<T> Many(std::size_t n, F make) {
     std::vector<T> out;
-    for (std::size_t i = 0; i < n; ++i) out.push_back(make());
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(make());
     return out;
 }
 
@@ -99,10 +108,12 @@ class TEmitter {
     void Raw(const std::uint8_t* p, std::size_t n) { bytes.insert(bytes.end(), p, p + n); }
     void Raw(const std::vector<std::uint8_t>& v, std::size_t n) { Raw(v.data(), n); }
     template <std::size_t N> void Records(const std::vector<TRawRecord<N>>& v, std::size_t each = N) {
-        for (const auto& r : v) Raw(r.Bytes, each);
+        for (const auto& r : v)
+            Raw(r.Bytes, each);
     }
     void Words(const std::vector<std::uint16_t>& v) {
-        for (auto w : v) U16(w);
+        for (auto w : v)
+            U16(w);
     }
     void Mark(const std::string& name) { offsets[name] = bytes.size(); }
 
@@ -136,13 +147,15 @@ void EmitRoom(TEmitter& e, const TEmitRoom& r, int index, std::int32_t kind) {
     e.Mark(room + ".NumRectangles");
     e.U16(static_cast<std::uint16_t>(r.Rectangles.size()));
     for (const auto& q : r.Rectangles) {
-        for (auto i : q.Vertices) e.U16(i);
+        for (auto i : q.Vertices)
+            e.U16(i);
         e.U16(q.Texture);
     }
     e.Mark(room + ".NumTriangles");
     e.U16(static_cast<std::uint16_t>(r.Triangles.size()));
     for (const auto& t : r.Triangles) {
-        for (auto i : t.Vertices) e.U16(i);
+        for (auto i : t.Vertices)
+            e.U16(i);
         e.U16(t.Texture);
     }
     e.Mark(room + ".NumSprites");
@@ -220,9 +233,12 @@ template <typename V> void Count32(TEmitter& e, const std::string& name, const V
 
 std::uint32_t VersionOfKind(std::int32_t kind) {
     switch (kind) {
-    case gkTR2: return VersionTR2;
-    case gkTR3: return VersionTR3a;
-    default: return VersionTR1;
+    case gkTR2:
+        return VersionTR2;
+    case gkTR3:
+        return VersionTR3a;
+    default:
+        return VersionTR1;
     }
 }
 
@@ -231,7 +247,8 @@ TEmitLevel SampleLevel(std::int32_t kind) {
     TEmitLevel l;
     l.Version = VersionOfKind(kind);
     l.Palette = v.Bytes(PaletteBytes);
-    for (auto& c : l.Palette) c &= 63; // 6-bit components
+    for (auto& c : l.Palette)
+        c &= 63; // 6-bit components
     l.Palette16 = v.Bytes(Palette16Bytes);
     l.Textiles8 = v.Bytes(TexturePageBytes8);
     l.Textiles16 = v.Words(TexturePageBytes8);
@@ -253,18 +270,24 @@ TEmitLevel SampleLevel(std::int32_t kind) {
         TObjectTexture t;
         t.Attribute = v.U16();
         t.Tile = v.U16();
-        for (auto& c : t.Vertices) c = {v.U8(), v.U8(), v.U8(), v.U8()};
+        for (auto& c : t.Vertices)
+            c = {v.U8(), v.U8(), v.U8(), v.U8()};
         l.ObjectTextures.push_back(t);
     }
     l.SpriteTextures = Many<TSpriteTexture>(2, [&] { return v.Raw<16>(); });
     l.SpriteSequences = Many<TSpriteSequence>(2, [&] { return v.Raw<8>(); });
-    l.Cameras = Many<TLevelCamera>(2, [&] { return TLevelCamera{v.I32(), v.I32(), v.I32(), v.I16(), v.U16()}; });
+    l.Cameras = Many<TLevelCamera>(2, [&] {
+        return TLevelCamera{v.I32(), v.I32(), v.I32(), v.I16(), v.U16()};
+    });
     l.SoundSources = Many<TSoundSource>(2, [&] { return v.Raw<16>(); });
     const std::size_t boxes = 3;
-    l.BoxesShort = Many<TBoxShort>(boxes, [&] { return TBoxShort{v.I32(), v.I32(), v.I32(), v.I32(), v.I16(), v.I16()}; });
-    l.BoxesLong = Many<TBoxLong>(boxes, [&] { return TBoxLong{v.U8(), v.U8(), v.U8(), v.U8(), v.I16(), v.I16()}; });
+    l.BoxesShort = Many<TBoxShort>(
+        boxes, [&] { return TBoxShort{v.I32(), v.I32(), v.I32(), v.I32(), v.I16(), v.I16()}; });
+    l.BoxesLong =
+        Many<TBoxLong>(boxes, [&] { return TBoxLong{v.U8(), v.U8(), v.U8(), v.U8(), v.I16(), v.I16()}; });
     l.Overlaps = v.Words(4);
-    for (auto& zone : l.Zones) zone = v.Words(boxes);
+    for (auto& zone : l.Zones)
+        zone = v.Words(boxes);
     l.AnimatedTextures = v.Words(3);
     l.Entities = Many<TEntityLong>(2, [&] {
         return TEntityLong{v.I16(), v.I16(), v.I32(), v.I32(), v.I32(), v.I16(), v.I16(), v.I16(), v.U16()};
@@ -303,20 +326,23 @@ TEmittedFile EmitLevel(const TEmitLevel& l, std::int32_t kind) {
     e.Raw(l.Textiles8, pages * TexturePageBytes8);
     if (longForms) {
         e.Mark("Textiles16");
-        for (std::size_t i = 0; i < pages * TexturePageBytes8; ++i) e.U16(l.Textiles16.at(i));
+        for (std::size_t i = 0; i < pages * TexturePageBytes8; ++i)
+            e.U16(l.Textiles16.at(i));
     }
     e.Mark("Reserved32");
     e.U32(l.Reserved32);
     e.Mark("NumRooms");
     e.U16(static_cast<std::uint16_t>(l.Rooms.size()));
-    for (std::size_t i = 0; i < l.Rooms.size(); ++i) EmitRoom(e, l.Rooms[i], static_cast<int>(i), kind);
+    for (std::size_t i = 0; i < l.Rooms.size(); ++i)
+        EmitRoom(e, l.Rooms[i], static_cast<int>(i), kind);
 
     Count32(e, "NumFloorData", l.FloorData);
     e.Words(l.FloorData);
     Count32(e, "NumMeshData", l.MeshData);
     e.Words(l.MeshData);
     Count32(e, "NumMeshPointers", l.MeshPointers);
-    for (auto p : l.MeshPointers) e.U32(p);
+    for (auto p : l.MeshPointers)
+        e.U32(p);
     Count32(e, "NumAnimations", l.Animations);
     e.Records(l.Animations);
     Count32(e, "NumStateChanges", l.StateChanges);
@@ -379,10 +405,11 @@ TEmittedFile EmitLevel(const TEmitLevel& l, std::int32_t kind) {
     Count32(e, "NumOverlaps", l.Overlaps);
     e.Words(l.Overlaps);
     e.Mark("Zones");
-    const std::vector<int> slots = longForms ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
-                                             : std::vector<int>{0, 1, 4, 5, 6, 9};
+    const std::vector<int> slots =
+        longForms ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} : std::vector<int>{0, 1, 4, 5, 6, 9};
     for (int slot : slots) {
-        for (std::size_t i = 0; i < boxes; ++i) e.U16(l.Zones[slot].at(i));
+        for (std::size_t i = 0; i < boxes; ++i)
+            e.U16(l.Zones[slot].at(i));
     }
     Count32(e, "NumAnimatedTextures", l.AnimatedTextures);
     e.Words(l.AnimatedTextures);
@@ -421,7 +448,8 @@ TEmittedFile EmitLevel(const TEmitLevel& l, std::int32_t kind) {
         e.Raw(l.Samples, l.Samples.size());
     }
     Count32(e, "NumSampleIndices", l.SampleIndices);
-    for (auto s : l.SampleIndices) e.U32(s);
+    for (auto s : l.SampleIndices)
+        e.U32(s);
     e.Mark("End");
     return {std::move(e.bytes), std::move(e.offsets)};
 }

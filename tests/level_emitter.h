@@ -24,9 +24,9 @@ struct TEmitRoom {
     std::uint16_t NumZSectors = 0, NumXSectors = 0;
     std::vector<TSector> Sectors; // column-major; NumZSectors x NumXSectors of them are expected
     std::uint8_t AmbientIntensity[2] = {0, 0};
-    std::int16_t AmbientIntensity2 = 0; // kinds 3, 4
-    std::int16_t LightMode = 0;         // kind 3
-    std::vector<TLightLong> Lights;     // kinds 1, 2 write the first 18 bytes of each
+    std::int16_t AmbientIntensity2 = 0;   // kinds 3, 4
+    std::int16_t LightMode = 0;           // kind 3
+    std::vector<TLightLong> Lights;       // kinds 1, 2 write the first 18 bytes of each
     std::vector<TRoomStaticLong> Statics; // kinds 1, 2 write the first 18 bytes of each
     std::int16_t AlternateRoom = -1;
     std::uint8_t Flags[2] = {0, 0};
