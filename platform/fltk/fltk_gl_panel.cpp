@@ -72,7 +72,11 @@ void TFltkGLPanel::draw() {
 
 int TFltkGLPanel::handle(int event) {
     switch (event) {
-    case FL_ENTER: // pointer moves are delivered only to a widget that takes the enter
+    case FL_ENTER:
+        // The first pointer move over the panel arrives as the enter; later ones come as FL_MOVE only
+        // because the enter is taken.
+        panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
+        return 1;
     case FL_LEAVE:
         return 1;
     case FL_PUSH: {
