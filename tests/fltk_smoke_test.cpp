@@ -34,7 +34,8 @@ bool OnPath(const std::string& program) {
 
 pid_t Spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -51,8 +52,8 @@ class TXvfb {
         if (pid_ == 0) {
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                     "-noreset", static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+                     "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -113,7 +114,8 @@ template <typename Done> bool PumpUntil(Done done, double seconds) {
 }
 
 TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) GTEST_SKIP() << "Xvfb, xdotool or import missing";
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
+        GTEST_SKIP() << "Xvfb, xdotool or import missing";
     TXvfb xvfb;
     ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
     ::setenv("DISPLAY", xvfb.Display.c_str(), 1);
@@ -160,9 +162,10 @@ TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
     ASSERT_TRUE(PumpUntil([&] { return compiles > 0; }, 20)) << "the window never drew";
 
     // World x 1.1 (inside the line quad, well away from its edges) is panel pixel 224 across.
-    const int status = RunWhilePumping({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + caption + "$",
-                                        "mousemove", "--window", "%1", "--sync", "224", "120", "click", "1"},
-                                       30);
+    const int status =
+        RunWhilePumping({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + caption + "$",
+                         "mousemove", "--window", "%1", "--sync", "224", "120", "click", "1"},
+                        30);
     ASSERT_EQ(status, 0) << "xdotool failed";
     ASSERT_TRUE(PumpUntil([&] { return picks > 0; }, 10)) << "the click never reached the panel";
     EXPECT_EQ(picked, 22);
@@ -172,7 +175,8 @@ TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
 
     TTempDir dir;
     const std::string shot = dir.File("screen.rgb");
-    ASSERT_EQ(RunWhilePumping({"import", "-display", xvfb.Display, "-window", "root", "-depth", "8", "rgb:" + shot}, 30),
+    ASSERT_EQ(RunWhilePumping(
+                  {"import", "-display", xvfb.Display, "-window", "root", "-depth", "8", "rgb:" + shot}, 30),
               0);
     const std::vector<std::uint8_t> rgb = ReadBytes(shot);
     ASSERT_EQ(rgb.size(), std::size_t(640 * 480 * 3));
