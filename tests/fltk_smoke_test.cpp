@@ -113,6 +113,32 @@ template <typename Done> bool PumpUntil(Done done, double seconds) {
     return true;
 }
 
+// The screen as red, green, blue bytes.
+struct TScreenshot {
+    std::vector<std::uint8_t> Rgb;
+    std::vector<int> At(int x, int y) const {
+        const std::uint8_t* p = Rgb.data() + (std::size_t(y) * 640 + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+    int Count(int r, int g, int b) const {
+        int n = 0;
+        for (std::size_t i = 0; i + 2 < Rgb.size(); i += 3)
+            n += Rgb[i] == r && Rgb[i + 1] == g && Rgb[i + 2] == b;
+        return n;
+    }
+};
+
+TScreenshot Screenshot(const std::string& display) {
+    PumpUntil([] { return false; }, 0.3);
+    TTempDir dir;
+    const std::string shot = dir.File("screen.rgb");
+    TScreenshot s;
+    if (RunWhilePumping({"import", "-display", display, "-window", "root", "-depth", "8", "rgb:" + shot},
+                        30) == 0)
+        s.Rgb = ReadBytes(shot);
+    return s;
+}
+
 TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
         GTEST_SKIP() << "Xvfb, xdotool or import missing";
@@ -140,13 +166,18 @@ TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
     view.AttachToPanel(&panel);
     view.RenderProc = [&] {
         ++compiles;
-        // Left: a filled green quad (name 21); right: a yellow quad drawn as lines (name 22).
+        // Left: a filled quad textured green (name 21); right: a yellow quad drawn as lines (name 22).
         ViewPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 4000);
+        SetTexGenPlanes(false, 4);
         glLoadName(21);
-        glColor3ub(0, 200, 0);
+        glColor3ub(255, 255, 255);
         glBegin(GL_QUADS);
         glVertex3f(-2, -1, 0), glVertex3f(-2, 1, 0), glVertex3f(-0.2f, 1, 0), glVertex3f(-0.2f, -1, 0);
         glEnd();
+        glDisable(GL_TEXTURE_2D);
+        SetTexGenPlanes(true, 0);
         ViewPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glLoadName(22);
         glColor3ub(255, 255, 0);
@@ -157,6 +188,11 @@ TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
     TGLCamera camera;
     view.SetCamera(&camera);
     view.PickOnClickDisabled = true;
+    // Made before the window's context exists, as the editor makes its surface texture.
+    std::vector<std::uint8_t> green(8 * 8 * 3);
+    for (std::size_t i = 0; i < green.size(); i += 3)
+        green[i + 1] = 200;
+    MakeTexture(4000, 8, 8, GL_BGR_EXT, green.data(), 0);
 
     form.Show();
     ASSERT_TRUE(PumpUntil([&] { return compiles > 0; }, 20)) << "the window never drew";
@@ -171,29 +207,26 @@ TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
     EXPECT_EQ(picked, 22);
     EXPECT_EQ(view.LastMouseX, 224);
     EXPECT_EQ(view.LastMouseY, 120);
-    PumpUntil([] { return false; }, 0.3);
 
-    TTempDir dir;
-    const std::string shot = dir.File("screen.rgb");
-    ASSERT_EQ(RunWhilePumping(
-                  {"import", "-display", xvfb.Display, "-window", "root", "-depth", "8", "rgb:" + shot}, 30),
-              0);
-    const std::vector<std::uint8_t> rgb = ReadBytes(shot);
-    ASSERT_EQ(rgb.size(), std::size_t(640 * 480 * 3));
-    auto at = [&](int x, int y) {
-        const std::uint8_t* p = rgb.data() + (std::size_t(y) * 640 + x) * 3;
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    // The filled quad in the middle of its half, the inside of the line quad black, its edge yellow.
-    EXPECT_EQ(at(90, 120), (std::vector<int>{0, 200, 0}));
-    EXPECT_EQ(at(224, 120), (std::vector<int>{0, 0, 0}));
-    int yellow = 0, green = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        if (rgb[i] == 255 && rgb[i + 1] == 255 && rgb[i + 2] == 0) ++yellow;
-        if (rgb[i] == 0 && rgb[i + 1] == 200 && rgb[i + 2] == 0) ++green;
-    }
-    EXPECT_GT(green, 5000);
-    EXPECT_GT(yellow, 200);
+    // The textured quad in the middle of its half, the inside of the line quad black, its edges yellow.
+    TScreenshot shot = Screenshot(xvfb.Display);
+    ASSERT_EQ(shot.Rgb.size(), std::size_t(640 * 480 * 3));
+    EXPECT_EQ(shot.At(90, 120), (std::vector<int>{0, 200, 0}));
+    EXPECT_EQ(shot.At(224, 120), (std::vector<int>{0, 0, 0}));
+    EXPECT_GT(shot.Count(0, 200, 0), 5000);
+    EXPECT_GT(shot.Count(255, 255, 0), 200);
+
+    // Hiding the window destroys its context; the next show makes a new one, which gets the view's state,
+    // its texture and a freshly compiled scene.
+    form.Hide();
+    const int before = compiles;
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return compiles > before; }, 20)) << "the window never drew again";
+    shot = Screenshot(xvfb.Display);
+    ASSERT_EQ(shot.Rgb.size(), std::size_t(640 * 480 * 3));
+    EXPECT_EQ(shot.At(90, 120), (std::vector<int>{0, 200, 0}));
+    EXPECT_EQ(shot.At(224, 120), (std::vector<int>{0, 0, 0}));
+    EXPECT_GT(shot.Count(255, 255, 0), 200);
     form.Hide();
 }
 
