@@ -133,9 +133,9 @@ void ExpectLevelHolds(const TLevel& lv, const TEmitLevel& e, std::int32_t kind) 
                   (std::vector<int>{tr3 ? s.WaterScheme : 0, tr3 ? s.ReverbInfo : 0, tr3 ? s.Filler : 0}));
     }
 
-    auto expectArray = [](const char* what, std::int64_t count, const void* model, const auto& spec) {
-        ASSERT_EQ(count, static_cast<std::int64_t>(spec.size())) << what;
-        EXPECT_EQ(0, std::memcmp(model, spec.data(), spec.size() * sizeof(spec[0]))) << what;
+    auto expectArray = [](const char* what, std::int64_t count, const void* model, const auto& want) {
+        ASSERT_EQ(count, static_cast<std::int64_t>(want.size())) << what;
+        EXPECT_EQ(0, std::memcmp(model, want.data(), want.size() * sizeof(want[0]))) << what;
     };
     expectArray("floor data", lv.NumFloorData, lv.FloorData, e.FloorData);
     expectArray("mesh data", lv.NumMeshData, lv.MeshData, e.MeshData);
@@ -217,10 +217,10 @@ class LevelFileKinds : public testing::TestWithParam<TKindCase> {
 
 TEST_P(LevelFileKinds, ReaderPutsEveryFieldInItsPlace) {
     const auto [kind, name] = GetParam();
-    const TEmitLevel spec = SampleLevel(kind);
-    EmitLevelFile(dir.File(name), spec, kind);
+    const TEmitLevel want = SampleLevel(kind);
+    EmitLevelFile(dir.File(name), want, kind);
     ASSERT_EQ(ReadLevelFile(*level, dir.File(name)), lfDone);
-    ExpectLevelHolds(*level, spec, kind);
+    ExpectLevelHolds(*level, want, kind);
     // The room's word count is kept as the file has it, right or wrong.
     EXPECT_EQ(level->Rooms[1].NumDataWords, (4 * (kind >= gkTR2 ? 12 : 8) + 3 * 10 + 2 * 8 + 2 * 4 + 8) / 2u);
 }
@@ -240,21 +240,21 @@ TEST_P(LevelFileKinds, RoundTripIsByteExact) {
 
 TEST_P(LevelFileKinds, HeadStandsAtItsFixedOffsets) {
     const auto [kind, name] = GetParam();
-    const TEmitLevel spec = SampleLevel(kind);
-    EmitLevelFile(dir.File(name), spec, kind);
+    const TEmitLevel want = SampleLevel(kind);
+    EmitLevelFile(dir.File(name), want, kind);
     ASSERT_EQ(ReadLevelFile(*level, dir.File(name)), lfDone);
     ASSERT_EQ(WriteLevelFile(*level, dir.File(std::string("out-") + name)), lfDone);
     const auto bytes = ReadBytes(dir.File(std::string("out-") + name));
     const bool longForms = kind >= gkTR2;
-    EXPECT_EQ(GetU32(bytes, 0), spec.Version);
+    EXPECT_EQ(GetU32(bytes, 0), want.Version);
     const std::size_t numTextiles = longForms ? 1796 : 4;
     EXPECT_EQ(GetU32(bytes, numTextiles), 1u);
-    EXPECT_EQ(0, std::memcmp(&bytes[numTextiles + 4], spec.Textiles8.data(), TexturePageBytes8));
+    EXPECT_EQ(0, std::memcmp(&bytes[numTextiles + 4], want.Textiles8.data(), TexturePageBytes8));
     if (longForms) {
-        EXPECT_EQ(0, std::memcmp(&bytes[4], spec.Palette.data(), PaletteBytes));
-        EXPECT_EQ(0, std::memcmp(&bytes[772], spec.Palette16.data(), Palette16Bytes));
+        EXPECT_EQ(0, std::memcmp(&bytes[4], want.Palette.data(), PaletteBytes));
+        EXPECT_EQ(0, std::memcmp(&bytes[772], want.Palette16.data(), Palette16Bytes));
         EXPECT_EQ(0,
-                  std::memcmp(&bytes[1800 + TexturePageBytes8], spec.Textiles16.data(), TexturePageBytes16));
+                  std::memcmp(&bytes[1800 + TexturePageBytes8], want.Textiles16.data(), TexturePageBytes16));
     }
 }
 
@@ -370,14 +370,14 @@ TEST_P(LevelFileKinds, HugeBlockCountsAreNotAllocated) {
 
 TEST_P(LevelFileKinds, WriterRecomputesTheRoomWordCount) {
     const auto [kind, name] = GetParam();
-    TEmitLevel spec = SampleLevel(kind);
-    spec.Rooms[0].NumDataWords = 12345;
+    TEmitLevel want = SampleLevel(kind);
+    want.Rooms[0].NumDataWords = 12345;
     // A room with no geometry: its four counts alone.
-    spec.Rooms[1].Vertices.clear();
-    spec.Rooms[1].Rectangles.clear();
-    spec.Rooms[1].Triangles.clear();
-    spec.Rooms[1].Sprites.clear();
-    EmitLevelFile(dir.File(name), spec, kind);
+    want.Rooms[1].Vertices.clear();
+    want.Rooms[1].Rectangles.clear();
+    want.Rooms[1].Triangles.clear();
+    want.Rooms[1].Sprites.clear();
+    EmitLevelFile(dir.File(name), want, kind);
     ASSERT_EQ(ReadLevelFile(*level, dir.File(name)), lfDone);
     EXPECT_EQ(level->Rooms[0].NumDataWords, 12345u);
     ASSERT_EQ(WriteLevelFile(*level, dir.File(std::string("out-") + name)), lfDone);
@@ -385,14 +385,14 @@ TEST_P(LevelFileKinds, WriterRecomputesTheRoomWordCount) {
     const std::uint32_t room0 = (3 * (kind >= gkTR2 ? 12 : 8) + 2 * 10 + 1 * 8 + 1 * 4 + 8) / 2;
     EXPECT_EQ(level->Rooms[0].NumDataWords, room0);
     EXPECT_EQ(level->Rooms[1].NumDataWords, 4u);
-    spec.Rooms[0].NumDataWords.reset();
-    EXPECT_EQ(ReadBytes(dir.File(std::string("out-") + name)), EmitLevel(spec, kind).Bytes);
+    want.Rooms[0].NumDataWords.reset();
+    EXPECT_EQ(ReadBytes(dir.File(std::string("out-") + name)), EmitLevel(want, kind).Bytes);
 }
 
 TEST_P(LevelFileKinds, WriterTakesTheZoneLengthFromNumZones) {
     const auto [kind, name] = GetParam();
-    const TEmitLevel spec = SampleLevel(kind);
-    const TEmittedFile in = EmitLevelFile(dir.File(name), spec, kind);
+    const TEmitLevel want = SampleLevel(kind);
+    const TEmittedFile in = EmitLevelFile(dir.File(name), want, kind);
     ASSERT_EQ(ReadLevelFile(*level, dir.File(name)), lfDone);
     level->NumZones = 2; // one entry short of the three boxes
     ASSERT_EQ(WriteLevelFile(*level, dir.File(std::string("out-") + name)), lfDone);
@@ -403,8 +403,8 @@ TEST_P(LevelFileKinds, WriterTakesTheZoneLengthFromNumZones) {
         kind >= gkTR2 ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} : std::vector<int>{0, 1, 4, 5, 6, 9};
     for (int slot : slots) {
         for (int i = 0; i < 2; ++i) {
-            expected.push_back(static_cast<std::uint8_t>(spec.Zones[slot][i]));
-            expected.push_back(static_cast<std::uint8_t>(spec.Zones[slot][i] >> 8));
+            expected.push_back(static_cast<std::uint8_t>(want.Zones[slot][i]));
+            expected.push_back(static_cast<std::uint8_t>(want.Zones[slot][i] >> 8));
         }
     }
     expected.insert(expected.end(), in.Bytes.begin() + in.At("NumAnimatedTextures"), in.Bytes.end());
@@ -471,11 +471,11 @@ TEST(LevelFileKind, PaletteMovesWithTheOutputPath) {
 TEST(LevelFileKind, SecondTr3VersionWordReads) {
     TTempDir dir;
     TLevelPtr level = NewLevel();
-    TEmitLevel spec = SampleLevel(gkTR3);
-    spec.Version = VersionTR3b;
-    const TEmittedFile file = EmitLevelFile(dir.File("a.tr2"), spec, gkTR3);
+    TEmitLevel want = SampleLevel(gkTR3);
+    want.Version = VersionTR3b;
+    const TEmittedFile file = EmitLevelFile(dir.File("a.tr2"), want, gkTR3);
     ASSERT_EQ(ReadLevelFile(*level, dir.File("a.tr2")), lfDone);
-    ExpectLevelHolds(*level, spec, gkTR3);
+    ExpectLevelHolds(*level, want, gkTR3);
     ASSERT_EQ(WriteLevelFile(*level, dir.File("b.tr2")), lfDone);
     EXPECT_EQ(ReadBytes(dir.File("b.tr2")), file.Bytes);
 }
