@@ -59,17 +59,6 @@ TLevelPtr SmallLevel(std::int32_t kind) {
     return level;
 }
 
-// The model holds no heap blocks here, so a byte copy is a complete snapshot.
-TLevelPtr Snapshot(const TLevel& level) {
-    TLevelPtr copy = NewLevel();
-    std::memcpy(static_cast<void*>(copy.get()), &level, sizeof(TLevel));
-    return copy;
-}
-
-bool Same(const TLevel& a, const TLevel& b) {
-    return std::memcmp(&a, &b, sizeof(TLevel)) == 0;
-}
-
 // A complete file for SmallLevel: entities, tail, camera, both rooms, two links.
 TItemsBytes FullFile(bool longForms) {
     const std::size_t entity = longForms ? 24 : 22, light = longForms ? 24 : 18, stat = longForms ? 20 : 18;
@@ -98,7 +87,7 @@ class ItemsFileTest : public ::testing::Test {
 
 TEST_F(ItemsFileTest, MergesEverySectionOfAShortFormFile) {
     TLevelPtr level = SmallLevel(gkTR1);
-    const TLevelPtr before = Snapshot(*level);
+    const TLevelPtr before = SnapshotLevel(*level);
     std::string message;
     ASSERT_EQ(ReadItemsFile(*level, Write(FullFile(false).Bytes()), &message), itmMerged);
     EXPECT_TRUE(message.empty());
@@ -138,7 +127,7 @@ TEST_F(ItemsFileTest, MergesEverySectionOfAShortFormFile) {
         EXPECT_EQ(r2.Grid.Sectors[k].FloorDataIndex, k == 3 ? 10 : k + 1) << k;
     }
     // Nothing else in the level changed: undo the expected changes on the snapshot and compare.
-    TLevelPtr expect = Snapshot(*level);
+    TLevelPtr expect = SnapshotLevel(*level);
     expect->NumEntities = before->NumEntities;
     std::memcpy(expect->EntitiesShort, before->EntitiesShort, sizeof expect->EntitiesShort);
     expect->NumFloorData = before->NumFloorData;
@@ -147,7 +136,7 @@ TEST_F(ItemsFileTest, MergesEverySectionOfAShortFormFile) {
     std::memcpy(expect->Cameras, before->Cameras, sizeof expect->Cameras);
     for (int r = 0; r < 2; ++r)
         std::memcpy(&expect->Rooms[r], &before->Rooms[r], sizeof(TRoom));
-    EXPECT_TRUE(Same(*expect, *before));
+    EXPECT_TRUE(SameLevel(*expect, *before));
 }
 
 TEST_F(ItemsFileTest, LongFormLevelsTakeTheLongRecords) {
@@ -165,7 +154,7 @@ TEST_F(ItemsFileTest, LongFormLevelsTakeTheLongRecords) {
 
 TEST_F(ItemsFileTest, MissingFileAndWrongMagicLeaveTheLevelAlone) {
     TLevelPtr level = SmallLevel(gkTR1);
-    const TLevelPtr before = Snapshot(*level);
+    const TLevelPtr before = SnapshotLevel(*level);
     EXPECT_EQ(ReadItemsFile(*level, dir.File("none.itm")), itmNoFile);
     EXPECT_EQ(ReadItemsFile(*level, dir.Path()), itmNoFile); // a folder is not an items file
 
@@ -175,7 +164,7 @@ TEST_F(ItemsFileTest, MissingFileAndWrongMagicLeaveTheLevelAlone) {
         bad[at] ^= 0x20; // length byte or a letter's case
         EXPECT_EQ(ReadItemsFile(*level, Write(bad)), itmBadMagic) << at;
     }
-    EXPECT_TRUE(Same(*level, *before));
+    EXPECT_TRUE(SameLevel(*level, *before));
 }
 
 TEST_F(ItemsFileTest, TwoRestoresAppendTheTailTwice) {
@@ -281,13 +270,13 @@ TEST_F(ItemsFileTest, RefusesWhatTheLevelCannotHold) {
     }
     for (auto& c : cases) {
         TLevelPtr level = SmallLevel(gkTR1);
-        const TLevelPtr before = Snapshot(*level);
+        const TLevelPtr before = SnapshotLevel(*level);
         const std::string path = Write(c.file.Bytes());
         std::string message;
         EXPECT_EQ(ReadItemsFile(*level, path, &message), itmDoesNotFit) << c.name;
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
-        EXPECT_TRUE(Same(*level, *before)) << c.name;
+        EXPECT_TRUE(SameLevel(*level, *before)) << c.name;
     }
     // The largest tail that fits is taken.
     TLevelPtr level = SmallLevel(gkTR1);
@@ -300,7 +289,7 @@ TEST_F(ItemsFileTest, TruncatedFilesRaiseAndChangeNothing) {
     const std::vector<std::uint8_t> full = FullFile(false).Bytes();
     const std::size_t linksStart = full.size() - 12;
     TLevelPtr level = SmallLevel(gkTR1);
-    const TLevelPtr before = Snapshot(*level);
+    const TLevelPtr before = SnapshotLevel(*level);
     for (std::size_t size = 0; size < full.size(); ++size) {
         if (size == linksStart || size == linksStart + 6) continue; // whole links: a valid shorter file
         const std::string path = Write(std::vector<std::uint8_t>(full.begin(), full.begin() + size));
@@ -311,7 +300,7 @@ TEST_F(ItemsFileTest, TruncatedFilesRaiseAndChangeNothing) {
             EXPECT_EQ(e.Code(), ioReadBeyondEnd) << size;
             EXPECT_EQ(e.Path(), path);
         }
-        ASSERT_TRUE(Same(*level, *before)) << size;
+        ASSERT_TRUE(SameLevel(*level, *before)) << size;
     }
 }
 

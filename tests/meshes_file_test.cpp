@@ -66,16 +66,6 @@ TLevelPtr MeshLevel(std::int32_t kind) {
     return level;
 }
 
-TLevelPtr Snapshot(const TLevel& level) {
-    TLevelPtr copy = NewLevel();
-    std::memcpy(static_cast<void*>(copy.get()), &level, sizeof(TLevel));
-    return copy;
-}
-
-bool Same(const TLevel& a, const TLevel& b) {
-    return std::memcmp(&a, &b, sizeof(TLevel)) == 0;
-}
-
 class MeshesFileTest : public ::testing::Test {
   protected:
     TTempDir dir;
@@ -176,7 +166,7 @@ TEST_F(MeshesFileTest, MagicAndGameKindChecks) {
                     TCase{gkTR1, 0x201, 0, mshRead}, TCase{gkTR1, gkTR1, 1, mshBadMagic},
                     TCase{gkTR1, gkTR1, 16, mshBadMagic}}) {
         TLevelPtr level = MeshLevel(c.levelKind);
-        const TLevelPtr before = Snapshot(*level);
+        const TLevelPtr before = SnapshotLevel(*level);
         TMeshBytes f(c.fileKind);
         f.Put<std::uint16_t>(0);
         auto bytes = f.Bytes();
@@ -184,7 +174,7 @@ TEST_F(MeshesFileTest, MagicAndGameKindChecks) {
         bytes[0] = c.flip == 1 ? 15 : 16;
         WriteBytes(dir.File("k.msh"), bytes);
         EXPECT_EQ(ReadMeshesFile(*level, dir.File("k.msh")), c.result) << c.fileKind << " " << c.flip;
-        EXPECT_TRUE(Same(*level, *before));
+        EXPECT_TRUE(SameLevel(*level, *before));
     }
     TLevelPtr level = MeshLevel(gkTR1);
     try {
@@ -206,7 +196,7 @@ TEST_F(MeshesFileTest, RefusesWhatTheLevelCannotHold) {
           TCase{"1251 triangles in room 2", 0, 0, 1251, 0}, TCase{"5001 zone entries", 0, 0, 0, 5001},
           TCase{"-1 zone entries", 0, 0, 0, -1}}) {
         TLevelPtr level = MeshLevel(gkTR1);
-        const TLevelPtr before = Snapshot(*level);
+        const TLevelPtr before = SnapshotLevel(*level);
         TMeshBytes f(gkTR1);
         f.Put<std::uint16_t>(2).Room(1, 1, 1, 8, 0).Room(c.v, c.r, c.t, 8, 0);
         if (c.zones) f.Zones(c.zones, 3);
@@ -215,7 +205,7 @@ TEST_F(MeshesFileTest, RefusesWhatTheLevelCannotHold) {
         EXPECT_EQ(ReadMeshesFile(*level, path, &message), mshDoesNotFit) << c.says;
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
-        EXPECT_TRUE(Same(*level, *before)) << c.says;
+        EXPECT_TRUE(SameLevel(*level, *before)) << c.says;
     }
     // The capacities themselves fit.
     TLevelPtr level = MeshLevel(gkTR1);
@@ -234,7 +224,7 @@ TEST_F(MeshesFileTest, TruncatedFilesRaiseAndChangeNothing) {
     const std::size_t roomsEnd = full.size() - (4 + 3 * 2 * 2);
     TLevelPtr level = MeshLevel(gkTR1);
     level->NumRooms = 2;
-    const TLevelPtr before = Snapshot(*level);
+    const TLevelPtr before = SnapshotLevel(*level);
     for (std::size_t size = 0; size < full.size(); ++size) {
         if (size == roomsEnd) continue; // ends right after the rooms: valid, no zones
         WriteBytes(dir.File("t.msh"), std::vector<std::uint8_t>(full.begin(), full.begin() + size));
@@ -244,7 +234,7 @@ TEST_F(MeshesFileTest, TruncatedFilesRaiseAndChangeNothing) {
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.Code(), ioReadBeyondEnd) << size;
         }
-        ASSERT_TRUE(Same(*level, *before)) << size;
+        ASSERT_TRUE(SameLevel(*level, *before)) << size;
     }
 }
 

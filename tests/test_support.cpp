@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,3 +47,13 @@ TLevelPtr NewLevel() {
     if (!p) throw std::bad_alloc();
     return TLevelPtr(static_cast<TLevel*>(p));
 }
+
+TLevelPtr SnapshotLevel(const TLevel& level) {
+    if (level.Textiles8 || level.Textiles16 || level.Samples)
+        throw std::logic_error("SnapshotLevel: the model holds heap blocks");
+    TLevelPtr copy = NewLevel();
+    std::memcpy(static_cast<void*>(copy.get()), &level, sizeof(TLevel));
+    return copy;
+}
+
+bool SameLevel(const TLevel& a, const TLevel& b) { return std::memcmp(&a, &b, sizeof(TLevel)) == 0; }

@@ -33,3 +33,8 @@ struct TLevelDeleter {
 };
 using TLevelPtr = std::unique_ptr<TLevel, TLevelDeleter>;
 TLevelPtr NewLevel();
+
+// A byte copy of a model that holds no heap blocks (a copy sharing blocks would release them twice).
+TLevelPtr SnapshotLevel(const TLevel& level);
+// Byte-for-byte equality of two models.
+bool SameLevel(const TLevel& a, const TLevel& b);
