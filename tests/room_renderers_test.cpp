@@ -1,0 +1,235 @@
+// Room renderers on a real GL context: pick names in each mode, colours of the solid and textured views,
+// the height selector's clamp, and project data that lies outside the records.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scene_gl_fixture.h"
+#include "tests/test_support.h"
+#include "view/object_textures.h"
+
+namespace {
+
+using Colour = std::array<int, 3>;
+constexpr Colour Black{0, 0, 0}, White{255, 255, 255}, Magenta{255, 0, 255}, Cyan{0, 255, 255};
+
+// Room 1: 4 x 4 sectors at X 4..8, Z 0..-4, bottom 1, height 3; room 2, its neighbour: 3 x 3 at X 0..3.
+// One floor portal view starts on the border sector at column 4, row 2, and reaches 2 sectors beyond
+// the room, where nothing else lies.
+class RoomRenderTest : public SceneGLTest {
+  protected:
+    void SetUp() override {
+        SceneGLTest::SetUp();
+        AddRoom(0, 0, 1, 3, 3, 3);
+        AddRoom(4, 0, 1, 3, 4, 4);
+        project->CurrentRoom = 2;
+        scene->CurrentRoom = 2;
+        scene->NeighbourRoom = 1;
+        TEditorRoom& r = Room(2);
+        r.PortalCount = 1;
+        r.Portals[0] = TPortalView{pvFloor, 0, 1, 3, 1, 2, 4};
+        Style(1, 5).FloorTextures[2] = 0; // the neighbour's open floor shows in textured mode too
+        LookDown(16);
+    }
+    TScreenPoint BeyondTheRoom() { return CellCentre(2, 6, 2); }
+    TScreenPoint Background() { return CellCentre(2, 3, 7); }
+};
+
+struct ModeCase {
+    std::uint8_t mode;
+    const char* name;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+class RoomPickTest : public RoomRenderTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(RoomPickTest, NamesSectorsGridNeighbourAndNothing) {
+    scene->RenderMode = GetParam().mode;
+    scene->TexturesReady = true;
+    struct Case {
+        const char* what;
+        TScreenPoint where;
+        std::uint32_t name;
+    };
+    const Case cases[] = {
+        {"open sector, column 2 row 3", CellCentre(2, 2, 3), 7},
+        {"open sector, column 3 row 2", CellCentre(2, 3, 2), 10},
+        {"grid of the closed corner, which has no faces", CellCentre(2, 1, 1), 1},
+        {"grid of the closed corner at column 4 row 4", CellCentre(2, 4, 4), 16},
+        {"neighbour room", CellCentre(1, 2, 2), NeighbourPickName},
+        {"background", Background(), 0},
+        {"portal view beyond the room", BeyondTheRoom(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PickAt(c.where), c.name);
+    }
+    // The portal view is really there: in the picture it is yellow.
+    Frame();
+    EXPECT_EQ(Pixel(BeyondTheRoom()), (Colour{255, 255, 0}));
+    scene->HidePortals = true;
+    Frame();
+    EXPECT_EQ(Pixel(BeyondTheRoom()), Black);
+}
+
+TEST_P(RoomPickTest, NoNeighbourWhenItIsTheRoomNoneOrBeyondTheCount) {
+    scene->RenderMode = GetParam().mode;
+    scene->TexturesReady = true;
+    project->RoomCount = 2;
+    for (std::int32_t n : {2, 0, 3, -1, 150}) {
+        SCOPED_TRACE(n);
+        scene->NeighbourRoom = n;
+        if (n == 150) project->RoomCount = 200; // a count that no record backs
+        EXPECT_EQ(PickAt(CellCentre(1, 2, 2)), 0u);
+        EXPECT_EQ(PickAt(CellCentre(2, 2, 3)), 7u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RoomPickTest,
+                         ::testing::Values(ModeCase{rmWireframe, "Wireframe"}, ModeCase{rmSolid, "Solid"},
+                                           ModeCase{rmTextured, "Textured"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoomRenderTest, SolidViewMarksRoomLinks) {
+    scene->RenderMode = rmSolid;
+    Sector(2, 7).RoomBelow = 0; // a room below
+    Sector(2, 10).RoomAbove = 0;
+    Style(2, 10).Kind = skSidePortal;
+    Sector(2, 11).RoomBelow = 0; // both: the door wins
+    Sector(2, 11).RoomAbove = 0;
+    Style(2, 11).Kind = skSidePortal;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2)), White);
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 3)), Magenta);
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 2)), Cyan);
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 3)), Cyan);
+    EXPECT_EQ(Pixel(CellCentre(1, 2, 2)), White);
+    // The neighbour shows a room below too, magenta for a room above and cyan otherwise.
+    Sector(1, 5).RoomBelow = 0;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(1, 2, 2)), Cyan);
+    Style(1, 5).Kind = skRoomAbove;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(1, 2, 2)), Magenta);
+}
+
+TEST_F(RoomRenderTest, TexturedViewShowsEachSectorsObjectTexture) {
+    // One 8-bit page: columns 0..63 palette colour 1 (red), 64..127 colour 2 (blue).
+    TLevelPtr level = NewLevel();
+    level->GameKind = gkTR1;
+    level->NumTextiles = 1;
+    level->TextileBytes = TexturePageBytes8;
+    AllocateTextiles(*level, 1, false);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) level->Textiles8[y * 256 + x] = x < 64 ? 1 : x < 128 ? 2 : 0;
+    level->Palette[3] = 63;
+    level->Palette[8] = 63;
+    level->NumObjectTextures = 2;
+    for (int i = 0; i < 2; ++i) {
+        TObjectTexture& t = level->ObjectTextures[i];
+        const std::uint8_t x0 = static_cast<std::uint8_t>(64 * i), x1 = static_cast<std::uint8_t>(64 * i + 63);
+        t.Vertices[0] = {0, x0, 0, 0};
+        t.Vertices[1] = {0, x1, 0, 0};
+        t.Vertices[2] = {0, x1, 0, 63};
+        t.Vertices[3] = {0, x0, 0, 63};
+    }
+    EXPECT_EQ(CreateObjectTextures(*level), 2);
+
+    scene->RenderMode = rmTextured;
+    scene->TexturesReady = true;
+    Style(2, 6).FloorTextures[2] = 0;
+    Style(2, 7).FloorTextures[2] = 1;
+    Sector(2, 7).RoomBelow = 0; // tints the texture magenta: blue stays blue
+    Style(2, 10).FloorTextures[2] = 0;
+    Sector(2, 10).RoomBelow = 0; // red stays red
+    Sector(2, 10).RoomAbove = 0;
+    Style(2, 10).Kind = skSidePortal; // cyan removes the red
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2)), (Colour{255, 0, 0}));  // texture 0 is GL texture 1
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 3)), (Colour{0, 0, 255}));
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 2)), Black);
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 3)), Black); // texture -1: no floor surface
+    Style(2, 11).FloorTextures[2] = 1;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 3)), (Colour{0, 0, 255}));
+}
+
+TEST_F(RoomRenderTest, TexturedModeDrawsNothingBeforeTheTexturesExist) {
+    scene->RenderMode = rmTextured;
+    scene->TexturesReady = false;
+    scene->EditLevel = 10;
+    Frame();
+    for (TScreenPoint p : {CellCentre(2, 2, 2), CellCentre(1, 2, 2), BeyondTheRoom()}) {
+        EXPECT_EQ(Pixel(p), Black);
+        EXPECT_EQ(PickAt(p), 0u);
+    }
+    EXPECT_EQ(scene->EditLevel, 10); // nothing drawn, nothing clamped
+}
+
+TEST_F(RoomRenderTest, EveryDrawingClampsTheHeightSelectorToTheCurrentRoom) {
+    Room(1).Height = 9; // the neighbour's height does not count
+    for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
+        scene->RenderMode = mode;
+        scene->TexturesReady = true;
+        for (auto [before, after] : {std::pair{10, 2}, {2, 2}, {1, 1}, {-2, 0}}) {
+            scene->EditLevel = before;
+            Frame();
+            EXPECT_EQ(scene->EditLevel, after) << int(mode) << " from " << before;
+        }
+    }
+    // A picking pass clamps as well.
+    scene->EditLevel = 7;
+    PickAt(Background());
+    EXPECT_EQ(scene->EditLevel, 2);
+}
+
+TEST_F(RoomRenderTest, RaisedAndClosedSectorsFollowTheCapRules) {
+    // Sector 6 raised to 2 with ceiling 2: closed in wireframe; in solid mode a flat shape closes it
+    // and a ramp opens its floor again.
+    Sector(2, 6).Floor = 2;
+    Sector(2, 6).Ceiling = 2;
+    Style(2, 6).FloorShape = 4;
+    Style(2, 6).CeilingShape = 4;
+    scene->RenderMode = rmSolid;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2, 2)), Black);
+    Style(2, 6).FloorShape = 5;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2, 2.25)), White);
+    EXPECT_EQ(PickAt(CellCentre(2, 2, 2, 2.25)), 6u);
+    // Opening the ceiling again shows the flat floor at height 2.
+    Sector(2, 6).Ceiling = 3;
+    Style(2, 6).FloorShape = 0;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2, 2)), White);
+}
+
+// Whatever a project file holds, drawing reads nothing outside the project's records. The last room
+// record sits at the end of the project allocation, so an overrun is caught by the address sanitizer.
+TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {
+    project->RoomCount = MaxProjectRooms;
+    project->CurrentRoom = MaxProjectRooms;
+    scene->CurrentRoom = MaxProjectRooms;
+    scene->NeighbourRoom = 2;
+    TEditorRoom& r = Room(MaxProjectRooms);
+    r.PosX = 4;
+    r.PosY = 1;
+    r.Height = 3;
+    r.Grid.NumZSectors = 40; // 1,600 sectors
+    r.Grid.NumXSectors = 40;
+    for (TSector& s : r.Grid.Sectors) s = TSector{0, 0xFFFF, 255, 0, 255, 3};
+    for (TSectorStyle& st : r.Styles) st.FloorShape = st.CeilingShape = 200;
+    r.PortalCount = 1000;
+    for (TPortalView& v : r.Portals) v = TPortalView{pvFront, 0, 1, 1, 1, 250, 250};
+    for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
+        scene->RenderMode = mode;
+        scene->TexturesReady = true;
+        Frame();
+        EXPECT_EQ(PickAt(CellCentre(MaxProjectRooms, 1, 1)), 1u);
+    }
+    // A current room of 0 in the project (portal floors are read from it) draws the views at the bottom.
+    project->CurrentRoom = 0;
+    Frame();
+    EXPECT_EQ(PickAt(CellCentre(MaxProjectRooms, 1, 1)), 1u);
+}
+
+} // namespace
