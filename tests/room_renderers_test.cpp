@@ -217,9 +217,13 @@ TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {
     r.Grid.NumZSectors = 40; // 1,600 sectors
     r.Grid.NumXSectors = 40;
     for (TSector& s : r.Grid.Sectors) s = TSector{0, 0xFFFF, 255, 0, 255, 3};
-    for (TSectorStyle& st : r.Styles) st.FloorShape = st.CeilingShape = 200;
+    for (TSectorStyle& st : r.Styles) {
+        st.FloorShape = 17; // just past the shape table
+        st.CeilingShape = 255;
+    }
     r.PortalCount = 1000;
     for (TPortalView& v : r.Portals) v = TPortalView{pvFront, 0, 1, 1, 1, 250, 250};
+    r.Portals[0] = TPortalView{pvFront, 0, 1, 1, 1, 3, 3}; // on a sector of shape 17
     for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
         scene->RenderMode = mode;
         scene->TexturesReady = true;
