@@ -1,0 +1,4 @@
+#include "editor/project_model.h"
+
+TEditorProject Project;
+std::string ProjectFileName;
