@@ -1,0 +1,111 @@
+#include "platform/fltk/fltk_gl_panel.h"
+
+#include <FL/Fl.H>
+
+namespace {
+
+TShiftState ShiftFromFltk(int state) {
+    unsigned bits = 0;
+    if (state & FL_SHIFT) bits |= ssShift;
+    if (state & FL_CTRL) bits |= ssCtrl;
+    if (state & FL_ALT) bits |= ssAlt;
+    if (state & FL_BUTTON1) bits |= ssLeft;
+    if (state & FL_BUTTON2) bits |= ssMiddle;
+    if (state & FL_BUTTON3) bits |= ssRight;
+    return TShiftState::FromBits(bits);
+}
+
+TMouseButton ButtonFromFltk(int button) {
+    if (button == FL_RIGHT_MOUSE) return TMouseButton::mbRight;
+    if (button == FL_MIDDLE_MOUSE) return TMouseButton::mbMiddle;
+    return TMouseButton::mbLeft;
+}
+
+} // namespace
+
+TFltkGLPanel::TFltkGLPanel(int x, int y, int width, int height, TForm* form)
+    : Fl_Gl_Window(x, y, width, height), panel_(*this, form) {
+    mode(FL_RGB8 | FL_DOUBLE | FL_DEPTH);
+}
+
+void TFltkGLPanel::SetupPixelFormat(TPixelFormat& format) {
+    int wanted = FL_RGB | FL_DOUBLE;
+    if (format.ColorBits >= 24) wanted |= FL_RGB8;
+    if (format.DepthBits > 0) wanted |= FL_DEPTH;
+    // The closest mode the display has: drop what it cannot do, colour depth first.
+    int chosen = wanted;
+    if (!can_do(chosen)) chosen &= ~FL_RGB8;
+    if (!can_do(chosen)) chosen = wanted & ~FL_DEPTH;
+    if (!can_do(chosen)) chosen = FL_RGB | FL_DOUBLE;
+    mode(chosen);
+    format.DoubleBuffer = (chosen & FL_DOUBLE) != 0;
+    format.Rgba = true;
+    format.ColorBits = (chosen & FL_RGB8) ? 24 : 0;
+    if (!(chosen & FL_DEPTH)) format.DepthBits = 0;
+}
+
+bool TFltkGLPanel::MakeCurrent() {
+    // The context comes with the window: FLTK makes it at the first show and again if it ever loses it.
+    if (!shown()) return false;
+    make_current();
+    if (!context_valid()) {
+        context_valid(1);
+        if (OnContextCreated) OnContextCreated();
+    }
+    return true;
+}
+
+void TFltkGLPanel::SwapBuffers() {
+    // FLTK swaps by itself after draw().
+    if (!inDraw_) swap_buffers();
+}
+
+void TFltkGLPanel::ReleaseContext() {
+    if (context()) context(nullptr, 1);
+}
+
+void TFltkGLPanel::draw() {
+    inDraw_ = true;
+    if (MakeCurrent()) panel_.DoPaint();
+    inDraw_ = false;
+}
+
+int TFltkGLPanel::handle(int event) {
+    switch (event) {
+    case FL_ENTER:
+        // The first pointer move over the panel arrives as the enter; later ones come as FL_MOVE only
+        // because the enter is taken.
+        panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
+        return 1;
+    case FL_LEAVE:
+        return 1;
+    case FL_PUSH: {
+        const TMouseButton button = ButtonFromFltk(Fl::event_button());
+        if (button == TMouseButton::mbLeft) leftPressed_ = true;
+        panel_.DoMouseDown(button, ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
+        return 1;
+    }
+    case FL_DRAG:
+    case FL_MOVE:
+        panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
+        return 1;
+    case FL_RELEASE: {
+        const TMouseButton button = ButtonFromFltk(Fl::event_button());
+        const int x = Fl::event_x(), y = Fl::event_y();
+        // A click is a left press and release on the panel, delivered before the release itself.
+        if (button == TMouseButton::mbLeft && leftPressed_ && x >= 0 && y >= 0 && x < w() && y < h())
+            panel_.DoClick();
+        if (button == TMouseButton::mbLeft) leftPressed_ = false;
+        panel_.DoMouseUp(button, ShiftFromFltk(Fl::event_state()), x, y);
+        return 1;
+    }
+    default:
+        return Fl_Gl_Window::handle(event);
+    }
+}
+
+void TFltkGLPanel::resize(int x, int y, int width, int height) {
+    const bool changed = width != w() || height != h();
+    Fl_Gl_Window::resize(x, y, width, height);
+    if (changed) panel_.DoResize();
+}

@@ -1,0 +1,29 @@
+// A GL panel on an Fl_Gl_Window: the window's events become the panel's, its draw() the form's paint.
+#pragma once
+
+#include <FL/Fl_Gl_Window.H>
+
+#include "platform/panel.h"
+
+class TFltkGLPanel : public Fl_Gl_Window, public TGLSurface {
+  public:
+    TFltkGLPanel(int x, int y, int width, int height, TForm* form);
+    TPanel& Panel() { return panel_; }
+
+    void SetupPixelFormat(TPixelFormat& format) override;
+    bool MakeCurrent() override;
+    void SwapBuffers() override;
+    void ReleaseContext() override;
+    int Width() const override { return w(); }
+    int Height() const override { return h(); }
+
+  protected:
+    void draw() override;
+    int handle(int event) override;
+    void resize(int x, int y, int width, int height) override;
+
+  private:
+    TPanel panel_;
+    bool inDraw_ = false;
+    bool leftPressed_ = false;
+};
