@@ -23,8 +23,8 @@ class RoomRenderTest : public SceneGLTest {
         AddRoom(0, 0, 1, 3, 3, 3);
         AddRoom(4, 0, 1, 3, 4, 4);
         project->CurrentRoom = 2;
-        scene->CurrentRoom = 2;
-        scene->NeighbourRoom = 1;
+        scene.CurrentRoom = 2;
+        scene.NeighbourRoom = 1;
         TEditorRoom& r = Room(2);
         r.PortalCount = 1;
         r.Portals[0] = TPortalView{pvFloor, 0, 1, 3, 1, 2, 4};
@@ -43,8 +43,8 @@ void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 class RoomPickTest : public RoomRenderTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(RoomPickTest, NamesSectorsGridNeighbourAndNothing) {
-    scene->RenderMode = GetParam().mode;
-    scene->TexturesReady = true;
+    scene.RenderMode = GetParam().mode;
+    scene.TexturesReady = true;
     struct Case {
         const char* what;
         TScreenPoint where;
@@ -66,18 +66,18 @@ TEST_P(RoomPickTest, NamesSectorsGridNeighbourAndNothing) {
     // The portal view is really there: in the picture it is yellow.
     Frame();
     EXPECT_EQ(Pixel(BeyondTheRoom()), (Colour{255, 255, 0}));
-    scene->HidePortals = true;
+    scene.HidePortals = true;
     Frame();
     EXPECT_EQ(Pixel(BeyondTheRoom()), Black);
 }
 
 TEST_P(RoomPickTest, NoNeighbourWhenItIsTheRoomNoneOrBeyondTheCount) {
-    scene->RenderMode = GetParam().mode;
-    scene->TexturesReady = true;
+    scene.RenderMode = GetParam().mode;
+    scene.TexturesReady = true;
     project->RoomCount = 2;
     for (std::int32_t n : {2, 0, 3, -1, 150}) {
         SCOPED_TRACE(n);
-        scene->NeighbourRoom = n;
+        scene.NeighbourRoom = n;
         if (n == 150) project->RoomCount = 200; // a count that no record backs
         EXPECT_EQ(PickAt(CellCentre(1, 2, 2)), 0u);
         EXPECT_EQ(PickAt(CellCentre(2, 2, 3)), 7u);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoomPickTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoomRenderTest, SolidViewMarksRoomLinks) {
-    scene->RenderMode = rmSolid;
+    scene.RenderMode = rmSolid;
     Sector(2, 7).RoomBelow = 0; // a room below
     Sector(2, 10).RoomAbove = 0;
     Style(2, 10).Kind = skSidePortal;
@@ -134,8 +134,8 @@ TEST_F(RoomRenderTest, TexturedViewShowsEachSectorsObjectTexture) {
     }
     EXPECT_EQ(CreateObjectTextures(*level), 2);
 
-    scene->RenderMode = rmTextured;
-    scene->TexturesReady = true;
+    scene.RenderMode = rmTextured;
+    scene.TexturesReady = true;
     Style(2, 6).FloorTextures[2] = 0;
     Style(2, 7).FloorTextures[2] = 1;
     Sector(2, 7).RoomBelow = 0; // tints the texture magenta: blue stays blue
@@ -154,32 +154,32 @@ TEST_F(RoomRenderTest, TexturedViewShowsEachSectorsObjectTexture) {
 }
 
 TEST_F(RoomRenderTest, TexturedModeDrawsNothingBeforeTheTexturesExist) {
-    scene->RenderMode = rmTextured;
-    scene->TexturesReady = false;
-    scene->EditLevel = 10;
+    scene.RenderMode = rmTextured;
+    scene.TexturesReady = false;
+    scene.EditLevel = 10;
     Frame();
     for (TScreenPoint p : {CellCentre(2, 2, 2), CellCentre(1, 2, 2), BeyondTheRoom()}) {
         EXPECT_EQ(Pixel(p), Black);
         EXPECT_EQ(PickAt(p), 0u);
     }
-    EXPECT_EQ(scene->EditLevel, 10); // nothing drawn, nothing clamped
+    EXPECT_EQ(scene.EditLevel, 10); // nothing drawn, nothing clamped
 }
 
 TEST_F(RoomRenderTest, EveryDrawingClampsTheHeightSelectorToTheCurrentRoom) {
     Room(1).Height = 9; // the neighbour's height does not count
     for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
-        scene->RenderMode = mode;
-        scene->TexturesReady = true;
+        scene.RenderMode = mode;
+        scene.TexturesReady = true;
         for (auto [before, after] : {std::pair{10, 2}, {2, 2}, {1, 1}, {-2, 0}}) {
-            scene->EditLevel = before;
+            scene.EditLevel = before;
             Frame();
-            EXPECT_EQ(scene->EditLevel, after) << int(mode) << " from " << before;
+            EXPECT_EQ(scene.EditLevel, after) << int(mode) << " from " << before;
         }
     }
     // A picking pass clamps as well.
-    scene->EditLevel = 7;
+    scene.EditLevel = 7;
     PickAt(Background());
-    EXPECT_EQ(scene->EditLevel, 2);
+    EXPECT_EQ(scene.EditLevel, 2);
 }
 
 TEST_F(RoomRenderTest, RaisedAndClosedSectorsFollowTheCapRules) {
@@ -189,7 +189,7 @@ TEST_F(RoomRenderTest, RaisedAndClosedSectorsFollowTheCapRules) {
     Sector(2, 6).Ceiling = 2;
     Style(2, 6).FloorShape = 4;
     Style(2, 6).CeilingShape = 4;
-    scene->RenderMode = rmSolid;
+    scene.RenderMode = rmSolid;
     Frame();
     EXPECT_EQ(Pixel(CellCentre(2, 2, 2, 2)), Black);
     Style(2, 6).FloorShape = 5;
@@ -208,8 +208,8 @@ TEST_F(RoomRenderTest, RaisedAndClosedSectorsFollowTheCapRules) {
 TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {
     project->RoomCount = MaxProjectRooms;
     project->CurrentRoom = MaxProjectRooms;
-    scene->CurrentRoom = MaxProjectRooms;
-    scene->NeighbourRoom = 2;
+    scene.CurrentRoom = MaxProjectRooms;
+    scene.NeighbourRoom = 2;
     TEditorRoom& r = Room(MaxProjectRooms);
     r.PosX = 4;
     r.PosY = 1;
@@ -225,8 +225,8 @@ TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {
     for (TPortalView& v : r.Portals) v = TPortalView{pvFront, 0, 1, 1, 1, 250, 250};
     r.Portals[0] = TPortalView{pvFront, 0, 1, 1, 1, 3, 3}; // on a sector of shape 17
     for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
-        scene->RenderMode = mode;
-        scene->TexturesReady = true;
+        scene.RenderMode = mode;
+        scene.TexturesReady = true;
         Frame();
         EXPECT_EQ(PickAt(CellCentre(MaxProjectRooms, 1, 1)), 1u);
     }

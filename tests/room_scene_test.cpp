@@ -175,7 +175,7 @@ TEST_F(SceneDispatchTest, DrawsNothingForAnUnknownModeOrRoom) {
     AddRoom(0, 0, 1, 3, 3, 3);
     LookDown(8);
     const TScreenPoint centre = CellCentre(1, 2, 2);
-    scene->RenderMode = rmSolid;
+    scene.RenderMode = rmSolid;
     Frame();
     ASSERT_EQ(Pixel(centre), (std::array<int, 3>{255, 255, 255}));
     ASSERT_EQ(PickAt(centre), 5u);
@@ -195,10 +195,10 @@ TEST_F(SceneDispatchTest, DrawsNothingForAnUnknownModeOrRoom) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->RenderMode = c.mode;
-        scene->CurrentRoom = c.current;
+        scene.RenderMode = c.mode;
+        scene.CurrentRoom = c.current;
         project->RoomCount = c.roomCount;
-        scene->Project = c.nullProject ? nullptr : project.get();
+        scene.Project = c.nullProject ? nullptr : project.get();
         Frame();
         EXPECT_EQ(Pixel(centre), (std::array<int, 3>{0, 0, 0}));
         EXPECT_EQ(PickAt(centre), 0u);

@@ -1,5 +1,6 @@
-// A room scene on a real GL context (Mesa, offscreen) with a project on the heap, a camera looking straight
-// down on the current room, frames, pixel reads and selection picks at the screen point of a world point.
+// A room scene in a real 3D view on an offscreen surface (Mesa) with a project on the heap: the camera
+// looks straight down on the current room; frames, pixel reads and picks at the screen point of a point
+// of the scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,13 +10,13 @@
 #include <memory>
 
 #include "editor/project_model.h"
+#include "platform/offscreen/offscreen_surface.h"
 #include "view/room_scene.h"
+#include "view/xebopgl.h"
 
 struct TScreenPoint {
     int x, y; // panel pixels, y downwards
 };
-
-constexpr int SceneGLTestViewBytes = 240 * 240 * 4;
 
 class SceneGLTest : public ::testing::Test {
   protected:
@@ -24,7 +25,6 @@ class SceneGLTest : public ::testing::Test {
     static constexpr int SolidTextureName = 4000;
 
     void SetUp() override;
-    void TearDown() override;
 
     // Adds a room of numX columns and numZ rows and lays out its grid; returns its number.
     int AddRoom(int posX, int posZ, int posY, int height, int numX, int numZ);
@@ -35,27 +35,21 @@ class SceneGLTest : public ::testing::Test {
     // Centres the scene on the current room and looks down on it from `distance` above its centre.
     void LookDown(double distance);
 
-    // Compiles the scene afresh and draws one frame.
+    // Compiles the scene afresh and shows one frame.
     void Frame();
-    // The colour at a panel pixel of the last frame.
+    // The colour at a panel pixel of the frame shown.
     std::array<int, 3> Pixel(TScreenPoint p);
     // The panel pixel where a point of the scene's own coordinates appears.
     TScreenPoint ScreenOf(double x, double y, double z);
-    // The centre of the floor cell of sector column x, row z of a room, at height y above its bottom.
+    // The centre of the cell of column x, row z of a room, at height y above the room's bottom.
     TScreenPoint CellCentre(int room, int x, int z, double y = 0);
-    // Selection pick at a panel pixel: the name of the nearest hit, 0 for none.
+    // The viewport's pick with the pointer at p.
     std::uint32_t PickAt(TScreenPoint p);
 
-    std::unique_ptr<TEditorProject> project;
-    std::unique_ptr<tr_scene> scene;
-
-  private:
-    void ApplyProjection();
-    void ApplyModelView();
-    void DrawScene();
-
-    double cameraDistance = 10;
+    std::unique_ptr<TEditorProject> project{new TEditorProject{}};
+    tr_scene scene;
+    TForm form;
+    TOffscreenPanel panel{ViewWidth, ViewHeight, &form};
+    TGLCamera camera;
+    TGLViewport viewport{&form};
 };
-
-// A plain white texture under the given name.
-void MakeWhiteTexture(int name);

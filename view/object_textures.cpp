@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "view/room_scene.h"
-#include "view/xebopgl.h"
+#include "view/gl_setup.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ std::uint16_t CreateObjectTextures(const TLevel& level) {
                 dst[3 * col + 2] = Widen5((p >> 10) & 31);
             }
         }
-        MakeTexture(i + 1, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), GL_BGR_EXT,
+        MakeTexture(static_cast<GLuint>(i + 1), static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), GL_BGR_EXT,
                     pixels.data(), 0);
     }
     return static_cast<std::uint16_t>(n);

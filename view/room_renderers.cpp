@@ -5,7 +5,7 @@
 
 #include "view/room_access.h"
 #include "view/room_scene.h"
-#include "view/xebopgl.h"
+#include "view/gl_setup.h"
 
 namespace {
 
@@ -134,14 +134,6 @@ struct TRoomPainter {
     }
 };
 
-// Outlines are drawn as lines, except while a pick records hits: the selection buffer sees a line-mode
-// polygon only where its edges cross the pick region, so a click inside a cell would find nothing.
-GLenum OutlineMode() {
-    GLint mode = GL_RENDER;
-    glGetIntegerv(GL_RENDER_MODE, &mode);
-    return mode == GL_SELECT ? GL_FILL : GL_LINE;
-}
-
 void DrawOriginMark(const TEditorRoom& r) {
     const float x0 = static_cast<float>(r.PosX), y0 = static_cast<float>(r.PosY), z0 = static_cast<float>(-r.PosZ);
     glBegin(GL_LINES);
@@ -248,10 +240,9 @@ void tr_scene::DrawRoomMode(std::uint8_t mode, std::int32_t room, std::int32_t n
     const TEditorRoom* r = ProjectRoom(*Project, room);
     if (r == nullptr) return;
     const TModeRules& rules = mode == rmWireframe ? WireframeRules : mode == rmSolid ? SolidRules : TexturedRules;
-    const GLenum outline = OutlineMode();
 
     if (mode == rmWireframe) {
-        glPolygonMode(GL_FRONT_AND_BACK, outline);
+        ViewPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glDisable(GL_TEXTURE_2D);
         glShadeModel(GL_FLAT);
     } else {
@@ -267,13 +258,13 @@ void tr_scene::DrawRoomMode(std::uint8_t mode, std::int32_t room, std::int32_t n
 
     // The origin mark selects nothing in every mode.
     if (mode != rmWireframe) {
-        glPolygonMode(GL_FRONT_AND_BACK, outline);
+        ViewPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glDisable(GL_TEXTURE_2D);
     }
     glLoadName(0);
     DrawOriginMark(*r);
     if (mode == rmWireframe) {
-        glPolygonMode(GL_FRONT_AND_BACK, outline);
+        ViewPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glDisable(GL_TEXTURE_2D);
     }
 

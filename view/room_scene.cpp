@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include "view/room_access.h"
-#include "view/xebopgl.h"
+#include "view/gl_setup.h"
 
 tr_scene::tr_scene() : tglfigure() {}
 

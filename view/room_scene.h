@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "editor/project_model.h"
-#include "view/xebopgl.h"
+#include "view/gl_figure.h"
 
 // Render modes of tr_scene::RenderMode; any other value draws nothing.
 enum : std::uint8_t { rmWireframe = 0, rmSolid = 3, rmTextured = 4 };
