@@ -4,39 +4,14 @@
 
 #include <vector>
 
-#include "view/room_scene.h"
 #include "view/gl_setup.h"
+#include "view/room_scene.h"
+#include "view/texture_pages.h"
 
 namespace {
 
-// 5-5-5 pixel from 8-bit channels: every colour passes through 5 bits a channel.
-std::uint16_t Pack555(unsigned r, unsigned g, unsigned b) {
-    return static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-}
-
 // A 5-bit channel widened to 8 bits over the full range.
 std::uint8_t Widen5(unsigned c) { return static_cast<std::uint8_t>((c << 3) | (c >> 2)); }
-
-// The level's pages as one image 256 pixels wide, page t in rows 256t .. 256t + 255, 5-5-5 colour.
-std::vector<std::uint16_t> BuildPageImage(const TLevel& level) {
-    const std::int32_t pages = level.NumTextiles > 0 ? level.NumTextiles : 0;
-    const std::size_t count = static_cast<std::size_t>(pages) * TexturePageSide * TexturePageSide;
-    std::vector<std::uint16_t> image(count, 0);
-    if (level.GameKind == gkTR2 || level.GameKind == gkTR3) {
-        if (level.Textiles16 == nullptr) return image;
-        for (std::size_t i = 0; i < count; ++i) image[i] = level.Textiles16[i] & 0x7FFF;
-    } else {
-        if (level.Textiles8 == nullptr) return image;
-        std::uint16_t colours[256];
-        for (int c = 0; c < 256; ++c) {
-            const std::uint8_t* p = &level.Palette[3 * c];
-            // The display palette scales the 6-bit components by 4.
-            colours[c] = Pack555(4u * (p[0] & 63), 4u * (p[1] & 63), 4u * (p[2] & 63));
-        }
-        for (std::size_t i = 0; i < count; ++i) image[i] = colours[level.Textiles8[i]];
-    }
-    return image;
-}
 
 } // namespace
 
