@@ -28,7 +28,8 @@ struct TBenchView {
         viewport.SetCamera(&camera);
         std::vector<std::uint8_t> pixels(64 * 64 * 3);
         for (GLuint name = 1; name <= 16; ++name) {
-            for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * name);
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = std::uint8_t(i * name);
             MakeTexture(name, 64, 64, GL_BGR_EXT, pixels.data(), 0);
         }
         std::fill(pixels.begin(), pixels.end(), 255);
@@ -41,7 +42,8 @@ struct TBenchView {
         for (int n = 1; n <= 2; ++n) {
             TEditorRoom& r = project->Rooms[n - 1];
             r.PosX = (n - 1) * 31;
-            for (int i = 0; i < 10; ++i) r.DefaultTextures[i] = i;
+            for (int i = 0; i < 10; ++i)
+                r.DefaultTextures[i] = i;
             project->RoomCount = std::uint8_t(n);
             scene.InitRoomGrid(std::uint16_t(n), 31, 31, 20, 8);
             // Uneven floors and ceilings with every shape, so that steps and ramps are drawn everywhere.
@@ -70,12 +72,15 @@ TBenchView& View() {
     return *view;
 }
 
-void SetMode(benchmark::State& state) { View().scene.RenderMode = std::uint8_t(state.range(0)); }
+void SetMode(benchmark::State& state) {
+    View().scene.RenderMode = std::uint8_t(state.range(0));
+}
 
 void BM_CompileList(benchmark::State& state) {
     SetMode(state);
     TBenchView& v = View();
-    for (auto _ : state) v.viewport.Refresh();
+    for (auto _ : state)
+        v.viewport.Refresh();
     state.counters["lists/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -83,7 +88,8 @@ void BM_ReplayList(benchmark::State& state) {
     SetMode(state);
     TBenchView& v = View();
     v.viewport.Refresh();
-    for (auto _ : state) v.viewport.Render();
+    for (auto _ : state)
+        v.viewport.Render();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -92,7 +98,8 @@ void BM_Pick(benchmark::State& state) {
     TBenchView& v = View();
     v.viewport.LastMouseX = 320;
     v.viewport.LastMouseY = 240;
-    for (auto _ : state) v.viewport.Pick();
+    for (auto _ : state)
+        v.viewport.Pick();
 }
 
 // Arguments: 0 wireframe, 3 solid, 4 textured.

@@ -32,7 +32,9 @@ TTexImage ReadTexture(int name) {
     return t;
 }
 
-int Widen5(int c) { return (c << 3) | (c >> 2); }
+int Widen5(int c) {
+    return (c << 3) | (c >> 2);
+}
 
 void SetBox(TObjectTexture& t, int tile, int x0, int y0, int x1, int y1) {
     t.Tile = static_cast<std::uint16_t>(tile);
@@ -59,14 +61,16 @@ TLevelPtr PlaceCodedLevel() {
     return level;
 }
 
-std::array<int, 3> PlaceCode(int x, int y) { return {Widen5(y % 32), Widen5(x % 32), Widen5((y / 32) % 32)}; }
+std::array<int, 3> PlaceCode(int x, int y) {
+    return {Widen5(y % 32), Widen5(x % 32), Widen5((y / 32) % 32)};
+}
 
 using ObjectTextureTest = SceneGLTest;
 
 TEST_F(ObjectTextureTest, CutsEachBoxFromThePagesOneToOne) {
     TLevelPtr level = PlaceCodedLevel();
     level->NumObjectTextures = 3;
-    SetBox(level->ObjectTextures[0], 2, 0, 0, 63, 63);    // top left of page 2
+    SetBox(level->ObjectTextures[0], 2, 0, 0, 63, 63);      // top left of page 2
     SetBox(level->ObjectTextures[1], 1, 96, 160, 127, 191); // 32 x 32 inside page 1
     // A triangle (corner 3 at 0, 0) takes its box from corners 0 to 2 alone.
     SetBox(level->ObjectTextures[2], 0, 200, 8, 215, 23);
@@ -106,7 +110,8 @@ TEST_F(ObjectTextureTest, EightBitPagesPassThroughThePaletteAndFiveBitsAChannel)
     level->GameKind = gkTR1UB;
     level->NumTextiles = 1;
     AllocateTextiles(*level, 1, false);
-    for (int i = 0; i < TexturePageBytes8; ++i) level->Textiles8[i] = (i % 256) < 128 ? 1 : 2;
+    for (int i = 0; i < TexturePageBytes8; ++i)
+        level->Textiles8[i] = (i % 256) < 128 ? 1 : 2;
     const std::uint8_t palette[6] = {63, 32, 5, 1, 2, 62};
     std::copy(palette, palette + 6, level->Palette + 3);
     level->NumObjectTextures = 1;
@@ -122,7 +127,7 @@ TEST_F(ObjectTextureTest, EightBitPagesPassThroughThePaletteAndFiveBitsAChannel)
 TEST_F(ObjectTextureTest, ATileBeyondThePagesGivesBlackAndReadsNothingOutside) {
     TLevelPtr level = PlaceCodedLevel();
     level->NumObjectTextures = 2;
-    SetBox(level->ObjectTextures[0], 3, 0, 0, 31, 31);       // one page past the last
+    SetBox(level->ObjectTextures[0], 3, 0, 0, 31, 31);            // one page past the last
     SetBox(level->ObjectTextures[1], 0xFFFF, 224, 224, 255, 255); // far past it
     CreateObjectTextures(*level);
     for (int name : {1, 2}) {

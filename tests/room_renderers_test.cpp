@@ -2,7 +2,12 @@
 // the height selector's clamp, and project data that lies outside the records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
+
+#include <GL/gl.h>
 
 #include "scene_gl_fixture.h"
 #include "tests/test_support.h"
@@ -35,11 +40,89 @@ class RoomRenderTest : public SceneGLTest {
     TScreenPoint Background() { return CellCentre(2, 3, 7); }
 };
 
+// The polygons a drawing sends, in the scene's own coordinates, with culling off: an orthographic
+// feedback pass maps x and y one to one and recovers z from the depth.
+struct TPolygon {
+    std::vector<std::array<double, 3>> v;
+    double Min(int axis) const {
+        double m = v[0][axis];
+        for (const auto& p : v)
+            m = std::min(m, p[axis]);
+        return m;
+    }
+    double Max(int axis) const {
+        double m = v[0][axis];
+        for (const auto& p : v)
+            m = std::max(m, p[axis]);
+        return m;
+    }
+    bool OnPlane(int axis, double at) const {
+        return std::fabs(Min(axis) - at) < 1e-3 && std::fabs(Max(axis) - at) < 1e-3;
+    }
+    bool HasArea() const {
+        for (int a = 0; a < 3; ++a)
+            if (Max(a) - Min(a) < 1e-3)
+                return Max((a + 1) % 3) - Min((a + 1) % 3) > 1e-3 &&
+                       Max((a + 2) % 3) - Min((a + 2) % 3) > 1e-3;
+        return true;
+    }
+};
+
+std::vector<TPolygon> FeedbackPolygons(tr_scene& scene) {
+    std::vector<GLfloat> buffer(1 << 22);
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glViewport(0, 0, 100, 100);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-50, 50, -50, 50, -50, 50);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    scene.Draw();
+    glEnable(GL_CULL_FACE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glViewport(view[0], view[1], view[2], view[3]);
+    const GLint n = glRenderMode(GL_RENDER);
+    EXPECT_GE(n, 0) << "feedback buffer overflow";
+    std::vector<TPolygon> polygons;
+    auto vertex = [&](GLint& i) {
+        const std::array<double, 3> p{buffer[i] - 50.0, buffer[i + 1] - 50.0,
+                                      -(2.0 * buffer[i + 2] - 1.0) * 50.0};
+        i += 3;
+        return p;
+    };
+    for (GLint i = 0; i < n;) {
+        const GLint token = GLint(buffer[i++]);
+        if (token == GL_POLYGON_TOKEN) {
+            TPolygon p;
+            for (GLint count = GLint(buffer[i++]); count > 0; --count)
+                p.v.push_back(vertex(i));
+            polygons.push_back(p);
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            i += 6;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            i += 1;
+        } else {
+            i += 3; // point, bitmap and pixel tokens carry one vertex
+        }
+    }
+    return polygons;
+}
+
 struct ModeCase {
     std::uint8_t mode;
     const char* name;
 };
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class RoomPickTest : public RoomRenderTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(RoomPickTest, NamesSectorsGridNeighbourAndNothing) {
@@ -120,13 +203,15 @@ TEST_F(RoomRenderTest, TexturedViewShowsEachSectorsObjectTexture) {
     level->TextileBytes = TexturePageBytes8;
     AllocateTextiles(*level, 1, false);
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) level->Textiles8[y * 256 + x] = x < 64 ? 1 : x < 128 ? 2 : 0;
+        for (int x = 0; x < 256; ++x)
+            level->Textiles8[y * 256 + x] = x < 64 ? 1 : x < 128 ? 2 : 0;
     level->Palette[3] = 63;
     level->Palette[8] = 63;
     level->NumObjectTextures = 2;
     for (int i = 0; i < 2; ++i) {
         TObjectTexture& t = level->ObjectTextures[i];
-        const std::uint8_t x0 = static_cast<std::uint8_t>(64 * i), x1 = static_cast<std::uint8_t>(64 * i + 63);
+        const std::uint8_t x0 = static_cast<std::uint8_t>(64 * i),
+                           x1 = static_cast<std::uint8_t>(64 * i + 63);
         t.Vertices[0] = {0, x0, 0, 0};
         t.Vertices[1] = {0, x1, 0, 0};
         t.Vertices[2] = {0, x1, 0, 63};
@@ -144,7 +229,7 @@ TEST_F(RoomRenderTest, TexturedViewShowsEachSectorsObjectTexture) {
     Sector(2, 10).RoomAbove = 0;
     Style(2, 10).Kind = skSidePortal; // cyan removes the red
     Frame();
-    EXPECT_EQ(Pixel(CellCentre(2, 2, 2)), (Colour{255, 0, 0}));  // texture 0 is GL texture 1
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2)), (Colour{255, 0, 0})); // texture 0 is GL texture 1
     EXPECT_EQ(Pixel(CellCentre(2, 2, 3)), (Colour{0, 0, 255}));
     EXPECT_EQ(Pixel(CellCentre(2, 3, 2)), Black);
     EXPECT_EQ(Pixel(CellCentre(2, 3, 3)), Black); // texture -1: no floor surface
@@ -203,6 +288,62 @@ TEST_F(RoomRenderTest, RaisedAndClosedSectorsFollowTheCapRules) {
     EXPECT_EQ(Pixel(CellCentre(2, 2, 2, 2)), White);
 }
 
+TEST_F(RoomRenderTest, FloorStepsRiseOnlyTowardsLowerSectorsAndNeverOutsideTheGrid) {
+    // Room 2 spans X 4..8 and Z 0..-4; sectors 6 (column 2, row 2) and 10 (column 3, row 2) are open.
+    Sector(2, 6).Floor = 2;
+    Sector(2, 10).Floor = 1;
+    Sector(2, 7).Ceiling = 2; // sector 7 (column 2, row 3) hangs one block lower than its neighbours
+    scene.RenderMode = rmSolid;
+    scene.NeighbourRoom = 0;
+    scene.HidePortals = true;
+    std::vector<TPolygon> faces;
+    for (const TPolygon& p : FeedbackPolygons(scene))
+        if (p.HasArea()) faces.push_back(p);
+    ASSERT_FALSE(faces.empty());
+
+    // Nothing on or beyond the outer planes of the grid.
+    for (const TPolygon& p : faces) {
+        EXPECT_GE(p.Min(0), 4 - 1e-3);
+        EXPECT_LE(p.Max(0), 8 + 1e-3);
+        EXPECT_FALSE(p.OnPlane(0, 4) || p.OnPlane(0, 8) || p.OnPlane(2, 0) || p.OnPlane(2, -4));
+        EXPECT_GE(p.Min(1), 1 - 1e-3);
+        EXPECT_LE(p.Max(1), 4 + 1e-3);
+    }
+    // Two closed sectors side by side (1 and 2, plane Z = -1, X 4..5) have no wall between them.
+    for (const TPolygon& p : faces)
+        EXPECT_FALSE(p.OnPlane(2, -1) && p.Min(0) > 4 - 1e-3 && p.Max(0) < 5 + 1e-3);
+    // Between sectors 6 and 10 (plane X = 6, Z -1..-2): the step of sector 6 from the bottom up to its
+    // floor at 2 and nothing of sector 10 towards the higher one.
+    double top = 0;
+    int count = 0;
+    for (const TPolygon& p : faces)
+        if (p.OnPlane(0, 6) && p.Min(2) > -2 - 1e-3 && p.Max(2) < -1 + 1e-3) {
+            ++count;
+            top = std::max(top, p.Max(1));
+            EXPECT_NEAR(p.Min(1), 1, 1e-3);
+        }
+    EXPECT_GT(count, 0);
+    EXPECT_NEAR(top, 1 + 2, 1e-3);
+    // Between sector 6 and 7 (plane Z = -2, X 5..6): 6 steps down from 2 to 7's floor 0, and the ceiling
+    // of 7 hangs from the room's top (4) down one block, drawn by 7 towards 6 only.
+    std::vector<std::pair<double, double>> spans;
+    for (const TPolygon& p : faces)
+        if (p.OnPlane(2, -2) && p.Min(0) > 5 - 1e-3 && p.Max(0) < 6 + 1e-3)
+            spans.push_back({p.Min(1), p.Max(1)});
+    std::sort(spans.begin(), spans.end());
+    spans.erase(std::unique(spans.begin(), spans.end(),
+                            [](auto a, auto b) {
+                                return std::fabs(a.first - b.first) < 1e-3 &&
+                                       std::fabs(a.second - b.second) < 1e-3;
+                            }),
+                spans.end());
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_NEAR(spans[0].first, 1, 1e-3);
+    EXPECT_NEAR(spans[0].second, 3, 1e-3);
+    EXPECT_NEAR(spans[1].first, 3, 1e-3);
+    EXPECT_NEAR(spans[1].second, 4, 1e-3);
+}
+
 // Whatever a project file holds, drawing reads nothing outside the project's records. The last room
 // record sits at the end of the project allocation, so an overrun is caught by the address sanitizer.
 TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {
@@ -216,13 +357,15 @@ TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {
     r.Height = 3;
     r.Grid.NumZSectors = 40; // 1,600 sectors
     r.Grid.NumXSectors = 40;
-    for (TSector& s : r.Grid.Sectors) s = TSector{0, 0xFFFF, 255, 0, 255, 3};
+    for (TSector& s : r.Grid.Sectors)
+        s = TSector{0, 0xFFFF, 255, 0, 255, 3};
     for (TSectorStyle& st : r.Styles) {
         st.FloorShape = 17; // just past the shape table
         st.CeilingShape = 255;
     }
     r.PortalCount = 1000;
-    for (TPortalView& v : r.Portals) v = TPortalView{pvFront, 0, 1, 1, 1, 250, 250};
+    for (TPortalView& v : r.Portals)
+        v = TPortalView{pvFront, 0, 1, 1, 1, 250, 250};
     r.Portals[0] = TPortalView{pvFront, 0, 1, 1, 1, 3, 3}; // on a sector of shape 17
     for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
         scene.RenderMode = mode;

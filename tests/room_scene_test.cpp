@@ -16,7 +16,8 @@ struct RoomGridTest : ::testing::Test {
         scene.Project = project.get();
         project->RoomCount = 3;
         project->CurrentRoom = 1;
-        for (int i = 0; i < 10; ++i) project->Rooms[1].DefaultTextures[i] = 100 + i;
+        for (int i = 0; i < 10; ++i)
+            project->Rooms[1].DefaultTextures[i] = 100 + i;
         project->Rooms[1].DefaultLight = 21;
     }
     TEditorRoom& Room2() { return project->Rooms[1]; }
@@ -188,9 +189,13 @@ TEST_F(SceneDispatchTest, DrawsNothingForAnUnknownModeOrRoom) {
         bool nullProject;
     };
     const Case cases[] = {
-        {"mode 1", 1, 1, 1, false},   {"mode 2", 2, 1, 1, false},     {"mode 5", 5, 1, 1, false},
-        {"room 0", 3, 0, 1, false},   {"room above count", 3, 2, 1, false},
-        {"no project", 3, 1, 1, true}, {"room beyond the records", 3, 129, 200, false},
+        {"mode 1", 1, 1, 1, false},
+        {"mode 2", 2, 1, 1, false},
+        {"mode 5", 5, 1, 1, false},
+        {"room 0", 3, 0, 1, false},
+        {"room above count", 3, 2, 1, false},
+        {"no project", 3, 1, 1, true},
+        {"room beyond the records", 3, 129, 200, false},
         {"negative room", 3, -1, 1, false},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,8 @@ int SceneGLTest::AddRoom(int posX, int posZ, int posY, int height, int numX, int
     r.PosX = posX;
     r.PosZ = posZ;
     r.DefaultLight = 16;
-    for (int& t : r.DefaultTextures) t = -1;
+    for (int& t : r.DefaultTextures)
+        t = -1;
     scene.InitRoomGrid(static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(numZ),
                        static_cast<std::uint16_t>(numX), static_cast<std::uint8_t>(posY),
                        static_cast<std::uint8_t>(height));
@@ -38,7 +39,9 @@ void SceneGLTest::LookDown(double distance) {
     viewport.ViewRotX = 90; // the room's top towards the eye
 }
 
-void SceneGLTest::Frame() { viewport.Refresh(); }
+void SceneGLTest::Frame() {
+    viewport.Refresh();
+}
 
 std::array<int, 3> SceneGLTest::Pixel(TScreenPoint p) {
     const std::uint32_t c = panel.Offscreen().FrontPixel(p.x, p.y);

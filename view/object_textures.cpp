@@ -11,7 +11,9 @@
 namespace {
 
 // A 5-bit channel widened to 8 bits over the full range.
-std::uint8_t Widen5(unsigned c) { return static_cast<std::uint8_t>((c << 3) | (c >> 2)); }
+std::uint8_t Widen5(unsigned c) {
+    return static_cast<std::uint8_t>((c << 3) | (c >> 2));
+}
 
 } // namespace
 
@@ -58,8 +60,8 @@ std::uint16_t CreateObjectTextures(const TLevel& level) {
                 dst[3 * col + 2] = Widen5((p >> 10) & 31);
             }
         }
-        MakeTexture(static_cast<GLuint>(i + 1), static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), GL_BGR_EXT,
-                    pixels.data(), 0);
+        MakeTexture(static_cast<GLuint>(i + 1), static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                    GL_BGR_EXT, pixels.data(), 0);
     }
     return static_cast<std::uint16_t>(n);
 }

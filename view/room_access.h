@@ -15,7 +15,9 @@ inline const TEditorRoom* ProjectRoom(const TEditorProject& project, std::int32_
     return (n >= 1 && n <= MaxProjectRooms) ? &project.Rooms[n - 1] : nullptr;
 }
 
-inline bool SectorInRecord(std::int32_t k) { return k >= 1 && k <= MaxSectors; }
+inline bool SectorInRecord(std::int32_t k) {
+    return k >= 1 && k <= MaxSectors;
+}
 
 // A shape number above the table is taken as the flat shape.
 inline const TSectorShape& ShapeOf(std::uint8_t shape) {

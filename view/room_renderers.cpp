@@ -3,9 +3,9 @@
 // one pick name and the portal views; the modes differ in GL state, face textures, colours and cap rules.
 #include <GL/gl.h>
 
+#include "view/gl_setup.h"
 #include "view/room_access.h"
 #include "view/room_scene.h"
-#include "view/gl_setup.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ struct TRoomPainter {
             for (unsigned x = 1; x <= nx; ++x, X += 1.0f) {
                 float Z = static_cast<float>(-r.PosZ);
                 for (unsigned z = 1; z <= nz; ++z, Z -= 1.0f, ++name) {
-                    const std::int32_t k = SectorIndex(g, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(z));
+                    const std::int32_t k =
+                        SectorIndex(g, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(z));
                     if (!SectorInRecord(k)) continue;
                     const TSector& s = g.Sectors[k - 1];
                     const TSectorStyle& st = r.Styles[k - 1];
@@ -89,7 +90,8 @@ struct TRoomPainter {
                         x == g.NumXSectors ? 0 : k + g.NumZSectors,
                     };
                     const std::uint8_t floor8 = static_cast<std::uint8_t>(s.Floor);
-                    const std::uint8_t depth = static_cast<std::uint8_t>(height - static_cast<std::uint8_t>(s.Ceiling));
+                    const std::uint8_t depth =
+                        static_cast<std::uint8_t>(height - static_cast<std::uint8_t>(s.Ceiling));
 
                     TCellFaces cell{};
                     cell.Hanging = ceiling;
@@ -102,28 +104,35 @@ struct TRoomPainter {
                             if (pass == 1)
                                 drop = static_cast<std::uint8_t>(o.Floor) >= floor8;
                             else
-                                drop = static_cast<std::uint8_t>(height - static_cast<std::uint8_t>(o.Ceiling)) >= depth;
+                                drop = static_cast<std::uint8_t>(
+                                           height - static_cast<std::uint8_t>(o.Ceiling)) >= depth;
                         }
                         cell.Textures[i] = drop ? 0 : FaceTexture(st, ceiling, i);
                     }
                     switch (pass) {
                     case 1:
                         y = static_cast<float>(r.PosY);
-                        for (double& h : cell.Heights) h = floor8;
+                        for (double& h : cell.Heights)
+                            h = floor8;
                         break;
                     case 2:
                         y = static_cast<float>(r.PosY + floor8);
-                        for (int i = 0; i < 8; ++i) cell.Heights[i] = ShapeOf(floorShape).Heights[i] / 1024.0;
-                        if (CapDrawn(s, floorShape, ceilingShape, 2)) cell.Textures[4] = FaceTexture(st, false, 4);
+                        for (int i = 0; i < 8; ++i)
+                            cell.Heights[i] = ShapeOf(floorShape).Heights[i] / 1024.0;
+                        if (CapDrawn(s, floorShape, ceilingShape, 2))
+                            cell.Textures[4] = FaceTexture(st, false, 4);
                         break;
                     case 3:
                         y = static_cast<float>(r.PosY + height);
-                        for (double& h : cell.Heights) h = depth;
+                        for (double& h : cell.Heights)
+                            h = depth;
                         break;
                     case 4:
                         y = static_cast<float>(r.PosY + height - depth);
-                        for (int i = 0; i < 8; ++i) cell.Heights[i] = ShapeOf(ceilingShape).Heights[i] / 1024.0;
-                        if (CapDrawn(s, floorShape, ceilingShape, 4)) cell.Textures[4] = FaceTexture(st, true, 4);
+                        for (int i = 0; i < 8; ++i)
+                            cell.Heights[i] = ShapeOf(ceilingShape).Heights[i] / 1024.0;
+                        if (CapDrawn(s, floorShape, ceilingShape, 4))
+                            cell.Textures[4] = FaceTexture(st, true, 4);
                         break;
                     }
                     if (current) glLoadName(name);
@@ -135,7 +144,8 @@ struct TRoomPainter {
 };
 
 void DrawOriginMark(const TEditorRoom& r) {
-    const float x0 = static_cast<float>(r.PosX), y0 = static_cast<float>(r.PosY), z0 = static_cast<float>(-r.PosZ);
+    const float x0 = static_cast<float>(r.PosX), y0 = static_cast<float>(r.PosY),
+                z0 = static_cast<float>(-r.PosZ);
     glBegin(GL_LINES);
     glColor3f(1, 0, 0);
     glVertex3f(x0, y0, z0);
@@ -176,11 +186,13 @@ void DrawEditingGrid(const TEditorRoom& r) {
 
 // Top of the floor surface under a portal view: read from the project's current room, which the editor
 // keeps equal to the scene's; a view outside the sector records stands on the room's bottom.
-float PortalFloor(const TEditorProject& project, const TEditorRoom& r, std::uint8_t column, std::uint8_t row) {
+float PortalFloor(const TEditorProject& project, const TEditorRoom& r, std::uint8_t column,
+                  std::uint8_t row) {
     const std::int32_t k = SectorIndex(r.Grid, column, row);
     const TEditorRoom* cur = ProjectRoom(project, project.CurrentRoom);
     if (cur == nullptr || !SectorInRecord(k)) return 0.0f;
-    return static_cast<float>(cur->Grid.Sectors[k - 1].Floor + ShapeOf(cur->Styles[k - 1].FloorShape).Clicks / 4.0);
+    return static_cast<float>(cur->Grid.Sectors[k - 1].Floor +
+                              ShapeOf(cur->Styles[k - 1].FloorShape).Clicks / 4.0);
 }
 
 void DrawPortalViews(const TEditorProject& project, const TEditorRoom& r) {
@@ -203,14 +215,16 @@ void DrawPortalViews(const TEditorProject& project, const TEditorRoom& r) {
         glBegin(GL_QUADS);
         switch (v.Facing) {
         case 1:
-            glVertex3f(X, Y + h, Z), glVertex3f(X + w, Y + h, Z), glVertex3f(X + w, Y, Z), glVertex3f(X, Y, Z);
+            glVertex3f(X, Y + h, Z), glVertex3f(X + w, Y + h, Z), glVertex3f(X + w, Y, Z),
+                glVertex3f(X, Y, Z);
             break;
         case 2:
-            glVertex3f(X + w, Y + h, Z), glVertex3f(X, Y + h, Z), glVertex3f(X, Y, Z), glVertex3f(X + w, Y, Z);
+            glVertex3f(X + w, Y + h, Z), glVertex3f(X, Y + h, Z), glVertex3f(X, Y, Z),
+                glVertex3f(X + w, Y, Z);
             break;
         case 3:
-            glVertex3f(X + 1, Y + h, Z + 1), glVertex3f(X + 1, Y + h, Z + 1 - w), glVertex3f(X + 1, Y, Z + 1 - w),
-                glVertex3f(X + 1, Y, Z + 1);
+            glVertex3f(X + 1, Y + h, Z + 1), glVertex3f(X + 1, Y + h, Z + 1 - w),
+                glVertex3f(X + 1, Y, Z + 1 - w), glVertex3f(X + 1, Y, Z + 1);
             break;
         case 4:
             glVertex3f(X + 1, Y + h, Z), glVertex3f(X + 1, Y + h, Z + w), glVertex3f(X + 1, Y, Z + w),
@@ -231,15 +245,23 @@ void DrawPortalViews(const TEditorProject& project, const TEditorRoom& r) {
 
 } // namespace
 
-void tr_scene::DrawWireframe(std::int32_t room, std::int32_t neighbour) { DrawRoomMode(rmWireframe, room, neighbour); }
-void tr_scene::DrawSolid(std::int32_t room, std::int32_t neighbour) { DrawRoomMode(rmSolid, room, neighbour); }
-void tr_scene::DrawTextured(std::int32_t room, std::int32_t neighbour) { DrawRoomMode(rmTextured, room, neighbour); }
+void tr_scene::DrawWireframe(std::int32_t room, std::int32_t neighbour) {
+    DrawRoomMode(rmWireframe, room, neighbour);
+}
+void tr_scene::DrawSolid(std::int32_t room, std::int32_t neighbour) {
+    DrawRoomMode(rmSolid, room, neighbour);
+}
+void tr_scene::DrawTextured(std::int32_t room, std::int32_t neighbour) {
+    DrawRoomMode(rmTextured, room, neighbour);
+}
 
 void tr_scene::DrawRoomMode(std::uint8_t mode, std::int32_t room, std::int32_t neighbour) {
     if (Project == nullptr) return;
     const TEditorRoom* r = ProjectRoom(*Project, room);
     if (r == nullptr) return;
-    const TModeRules& rules = mode == rmWireframe ? WireframeRules : mode == rmSolid ? SolidRules : TexturedRules;
+    const TModeRules& rules = mode == rmWireframe ? WireframeRules
+                              : mode == rmSolid   ? SolidRules
+                                                  : TexturedRules;
 
     if (mode == rmWireframe) {
         ViewPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

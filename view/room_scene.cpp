@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "view/room_access.h"
 #include "view/gl_setup.h"
+#include "view/room_access.h"
 
 tr_scene::tr_scene() : tglfigure() {}
 
@@ -102,13 +102,18 @@ void tr_scene::InitRoomGrid(std::uint16_t room, std::uint16_t numZ, std::uint16_
     SetSectorRun(wall, r->Grid, 1, x, z, x);
 }
 
-float MinSingle(float a, float b) { return a < b ? a : b; }
-float MaxSingle(float a, float b) { return a > b ? a : b; }
+float MinSingle(float a, float b) {
+    return a < b ? a : b;
+}
+float MaxSingle(float a, float b) {
+    return a > b ? a : b;
+}
 
 void DrawCellFaces(const TCellFaces& cell, float x, float y, float z) {
     const double X = x, Y = y, Z = z, X1 = X + 1, Z1 = Z - 1;
     const double* h = cell.Heights;
-    const GLubyte red = cell.Colour & 0xFF, green = (cell.Colour >> 8) & 0xFF, blue = (cell.Colour >> 16) & 0xFF;
+    const GLubyte red = cell.Colour & 0xFF, green = (cell.Colour >> 8) & 0xFF,
+                  blue = (cell.Colour >> 16) & 0xFF;
     auto v = [](double vx, double vy, double vz) {
         glVertex3f(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vz));
     };
@@ -121,17 +126,33 @@ void DrawCellFaces(const TCellFaces& cell, float x, float y, float z) {
         glBegin(GL_QUADS);
         if (!cell.Hanging) {
             switch (i) {
-            case 0: v(X, Y + h[0], Z), v(X1, Y + h[1], Z), v(X1, Y, Z), v(X, Y, Z); break;
-            case 1: v(X1, Y + h[2], Z1), v(X, Y + h[3], Z1), v(X, Y, Z1), v(X1, Y, Z1); break;
-            case 2: v(X, Y + h[4], Z1), v(X, Y + h[5], Z), v(X, Y, Z), v(X, Y, Z1); break;
-            case 3: v(X1, Y + h[6], Z), v(X1, Y + h[7], Z1), v(X1, Y, Z1), v(X1, Y, Z); break;
+            case 0:
+                v(X, Y + h[0], Z), v(X1, Y + h[1], Z), v(X1, Y, Z), v(X, Y, Z);
+                break;
+            case 1:
+                v(X1, Y + h[2], Z1), v(X, Y + h[3], Z1), v(X, Y, Z1), v(X1, Y, Z1);
+                break;
+            case 2:
+                v(X, Y + h[4], Z1), v(X, Y + h[5], Z), v(X, Y, Z), v(X, Y, Z1);
+                break;
+            case 3:
+                v(X1, Y + h[6], Z), v(X1, Y + h[7], Z1), v(X1, Y, Z1), v(X1, Y, Z);
+                break;
             }
         } else {
             switch (i) {
-            case 0: v(X, Y, Z), v(X1, Y, Z), v(X1, Y - h[1], Z), v(X, Y - h[0], Z); break;
-            case 1: v(X1, Y, Z1), v(X, Y, Z1), v(X, Y - h[3], Z1), v(X1, Y - h[2], Z1); break;
-            case 2: v(X, Y, Z1), v(X, Y, Z), v(X, Y - h[5], Z), v(X, Y - h[4], Z1); break;
-            case 3: v(X1, Y, Z), v(X1, Y, Z1), v(X1, Y - h[7], Z1), v(X1, Y - h[6], Z); break;
+            case 0:
+                v(X, Y, Z), v(X1, Y, Z), v(X1, Y - h[1], Z), v(X, Y - h[0], Z);
+                break;
+            case 1:
+                v(X1, Y, Z1), v(X, Y, Z1), v(X, Y - h[3], Z1), v(X1, Y - h[2], Z1);
+                break;
+            case 2:
+                v(X, Y, Z1), v(X, Y, Z), v(X, Y - h[5], Z), v(X, Y - h[4], Z1);
+                break;
+            case 3:
+                v(X1, Y, Z), v(X1, Y, Z1), v(X1, Y - h[7], Z1), v(X1, Y - h[6], Z);
+                break;
             }
         }
         glEnd();

@@ -58,8 +58,8 @@ class tr_scene : public tglfigure {
     std::int32_t NeighbourRoom = 1;    // 1-based; 0 none
     std::int32_t SolidTexture = 0;     // GL texture of every face in wireframe and solid mode
     std::uint8_t RenderMode = rmWireframe;
-    std::int32_t EditLevel = 0;        // height selector of sector painting, kept in 0 .. Height - 1
-    bool TexturesReady = false;        // the level's object textures exist as GL textures 1..N
+    std::int32_t EditLevel = 0; // height selector of sector painting, kept in 0 .. Height - 1
+    bool TexturesReady = false; // the level's object textures exist as GL textures 1..N
     bool HidePortals = false;
 
   private:

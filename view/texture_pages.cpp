@@ -16,7 +16,8 @@ std::vector<std::uint16_t> BuildPageImage(const TLevel& level) {
     std::vector<std::uint16_t> image(count, 0);
     if (level.GameKind == gkTR2 || level.GameKind == gkTR3) {
         if (level.Textiles16 == nullptr) return image;
-        for (std::size_t i = 0; i < count; ++i) image[i] = level.Textiles16[i] & 0x7FFF;
+        for (std::size_t i = 0; i < count; ++i)
+            image[i] = level.Textiles16[i] & 0x7FFF;
     } else {
         if (level.Textiles8 == nullptr) return image;
         TPaletteHandle display;
@@ -26,7 +27,8 @@ std::vector<std::uint16_t> BuildPageImage(const TLevel& level) {
             const TPaletteEntry e = display->Entry(c);
             colours[c] = Pack555(e.Red, e.Green, e.Blue);
         }
-        for (std::size_t i = 0; i < count; ++i) image[i] = colours[level.Textiles8[i]];
+        for (std::size_t i = 0; i < count; ++i)
+            image[i] = colours[level.Textiles8[i]];
     }
     return image;
 }
