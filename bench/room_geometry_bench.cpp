@@ -95,7 +95,7 @@ struct TWorkload {
     std::unique_ptr<TRoom> Room{new TRoom{}};
     std::unique_ptr<TLevel> BoxLevel{new TLevel{}};
     int Retries = 0;
-    long Vertices = 0, Faces_ = 0;
+    long VertexCount = 0, FaceCount = 0;
 
     TWorkload() {
         std::mt19937 rng(20261215);
@@ -106,8 +106,8 @@ struct TWorkload {
                 ++Retries; // a room that breaks a capacity is not what this measures
                 continue;
             }
-            Vertices += Room->NumVertices;
-            Faces_ += Faces->Count;
+            VertexCount += Room->NumVertices;
+            FaceCount += Faces->Count;
             Rooms.push_back(std::move(in));
         }
     }
@@ -130,6 +130,23 @@ template <void (*ToMesh)(const TFaceList&, TRoom&)> void BM_RoomMeshes(benchmark
         }
     state.counters["rooms/s"] =
         benchmark::Counter(double(NumRooms), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The mesh step alone, on face lists built beforehand.
+template <void (*ToMesh)(const TFaceList&, TRoom&)> void BM_MeshStepOnly(benchmark::State& state) {
+    TWorkload& w = Workload();
+    static std::vector<std::unique_ptr<TFaceList>> lists;
+    if (lists.empty())
+        for (const auto& in : w.Rooms) {
+            lists.emplace_back(new TFaceList{});
+            BuildRoomFaces(*lists.back(), in->Grid, in->Styles, SectorShapes, false);
+        }
+    for (auto _ : state)
+        for (const auto& list : lists) {
+            w.Room->NumVertices = 0;
+            ToMesh(*list, *w.Room);
+            benchmark::DoNotOptimize(w.Room->NumRectangles);
+        }
 }
 
 void BM_RoomFacesOnly(benchmark::State& state) {
@@ -161,6 +178,12 @@ BENCHMARK(BM_RoomMeshes<FacesToRoomMeshByScan>)
     ->Name("BM_RoomMeshes/PlainScan")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomMeshes<FacesToRoomMesh>)->Name("BM_RoomMeshes/HashedLookup")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshStepOnly<FacesToRoomMeshByScan>)
+    ->Name("BM_MeshStepOnly/PlainScan")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshStepOnly<FacesToRoomMesh>)
+    ->Name("BM_MeshStepOnly/HashedLookup")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomFacesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boxes)->Unit(benchmark::kMillisecond);
 
@@ -187,7 +210,8 @@ int main(int argc, char** argv) {
     bool same = MeshesIdentical();
     std::printf("%d rooms of %d x %d sectors: %ld faces, %ld vertices (%.0f a room); %d generated rooms "
                 "broke a capacity and were replaced\n",
-                NumRooms, Side, Side, w.Faces_, w.Vertices, double(w.Vertices) / NumRooms, w.Retries);
+                NumRooms, Side, Side, w.FaceCount, w.VertexCount, double(w.VertexCount) / NumRooms,
+                w.Retries);
     std::printf("plain scan and hashed lookup give identical meshes: %s\n", same ? "yes" : "NO");
     if (!same) return 1;
     benchmark::Initialize(&argc, argv);
