@@ -40,10 +40,13 @@ class TShiftState {
     std::uint8_t bits_ = 0;
 };
 
-constexpr TShiftState operator|(TShiftFlag a, TShiftFlag b) { return TShiftState(a) | TShiftState(b); }
+constexpr TShiftState operator|(TShiftFlag a, TShiftFlag b) {
+    return TShiftState(a) | TShiftState(b);
+}
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;

@@ -34,7 +34,8 @@ bool OnPath(const std::string& program) {
 
 pid_t Spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -51,8 +52,8 @@ class TXvfb {
         if (pid_ == 0) {
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                     "-noreset", static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+                     "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -112,8 +113,35 @@ template <typename Done> bool PumpUntil(Done done, double seconds) {
     return true;
 }
 
+// The screen as red, green, blue bytes.
+struct TScreenshot {
+    std::vector<std::uint8_t> Rgb;
+    std::vector<int> At(int x, int y) const {
+        const std::uint8_t* p = Rgb.data() + (std::size_t(y) * 640 + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+    int Count(int r, int g, int b) const {
+        int n = 0;
+        for (std::size_t i = 0; i + 2 < Rgb.size(); i += 3)
+            n += Rgb[i] == r && Rgb[i + 1] == g && Rgb[i + 2] == b;
+        return n;
+    }
+};
+
+TScreenshot Screenshot(const std::string& display) {
+    PumpUntil([] { return false; }, 0.3);
+    TTempDir dir;
+    const std::string shot = dir.File("screen.rgb");
+    TScreenshot s;
+    if (RunWhilePumping({"import", "-display", display, "-window", "root", "-depth", "8", "rgb:" + shot},
+                        30) == 0)
+        s.Rgb = ReadBytes(shot);
+    return s;
+}
+
 TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) GTEST_SKIP() << "Xvfb, xdotool or import missing";
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
+        GTEST_SKIP() << "Xvfb, xdotool or import missing";
     TXvfb xvfb;
     ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
     ::setenv("DISPLAY", xvfb.Display.c_str(), 1);
@@ -138,13 +166,18 @@ TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
     view.AttachToPanel(&panel);
     view.RenderProc = [&] {
         ++compiles;
-        // Left: a filled green quad (name 21); right: a yellow quad drawn as lines (name 22).
+        // Left: a filled quad textured green (name 21); right: a yellow quad drawn as lines (name 22).
         ViewPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 4000);
+        SetTexGenPlanes(false, 4);
         glLoadName(21);
-        glColor3ub(0, 200, 0);
+        glColor3ub(255, 255, 255);
         glBegin(GL_QUADS);
         glVertex3f(-2, -1, 0), glVertex3f(-2, 1, 0), glVertex3f(-0.2f, 1, 0), glVertex3f(-0.2f, -1, 0);
         glEnd();
+        glDisable(GL_TEXTURE_2D);
+        SetTexGenPlanes(true, 0);
         ViewPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         glLoadName(22);
         glColor3ub(255, 255, 0);
@@ -155,41 +188,45 @@ TEST(FltkSmoke, AClickInTheRealWindowPicksTheQuadUnderThePointer) {
     TGLCamera camera;
     view.SetCamera(&camera);
     view.PickOnClickDisabled = true;
+    // Made before the window's context exists, as the editor makes its surface texture.
+    std::vector<std::uint8_t> green(8 * 8 * 3);
+    for (std::size_t i = 0; i < green.size(); i += 3)
+        green[i + 1] = 200;
+    MakeTexture(4000, 8, 8, GL_BGR_EXT, green.data(), 0);
 
     form.Show();
     ASSERT_TRUE(PumpUntil([&] { return compiles > 0; }, 20)) << "the window never drew";
 
     // World x 1.1 (inside the line quad, well away from its edges) is panel pixel 224 across.
-    const int status = RunWhilePumping({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + caption + "$",
-                                        "mousemove", "--window", "%1", "--sync", "224", "120", "click", "1"},
-                                       30);
+    const int status =
+        RunWhilePumping({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + caption + "$",
+                         "mousemove", "--window", "%1", "--sync", "224", "120", "click", "1"},
+                        30);
     ASSERT_EQ(status, 0) << "xdotool failed";
     ASSERT_TRUE(PumpUntil([&] { return picks > 0; }, 10)) << "the click never reached the panel";
     EXPECT_EQ(picked, 22);
     EXPECT_EQ(view.LastMouseX, 224);
     EXPECT_EQ(view.LastMouseY, 120);
-    PumpUntil([] { return false; }, 0.3);
 
-    TTempDir dir;
-    const std::string shot = dir.File("screen.rgb");
-    ASSERT_EQ(RunWhilePumping({"import", "-display", xvfb.Display, "-window", "root", "-depth", "8", "rgb:" + shot}, 30),
-              0);
-    const std::vector<std::uint8_t> rgb = ReadBytes(shot);
-    ASSERT_EQ(rgb.size(), std::size_t(640 * 480 * 3));
-    auto at = [&](int x, int y) {
-        const std::uint8_t* p = rgb.data() + (std::size_t(y) * 640 + x) * 3;
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    // The filled quad in the middle of its half, the inside of the line quad black, its edge yellow.
-    EXPECT_EQ(at(90, 120), (std::vector<int>{0, 200, 0}));
-    EXPECT_EQ(at(224, 120), (std::vector<int>{0, 0, 0}));
-    int yellow = 0, green = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        if (rgb[i] == 255 && rgb[i + 1] == 255 && rgb[i + 2] == 0) ++yellow;
-        if (rgb[i] == 0 && rgb[i + 1] == 200 && rgb[i + 2] == 0) ++green;
-    }
-    EXPECT_GT(green, 5000);
-    EXPECT_GT(yellow, 200);
+    // The textured quad in the middle of its half, the inside of the line quad black, its edges yellow.
+    TScreenshot shot = Screenshot(xvfb.Display);
+    ASSERT_EQ(shot.Rgb.size(), std::size_t(640 * 480 * 3));
+    EXPECT_EQ(shot.At(90, 120), (std::vector<int>{0, 200, 0}));
+    EXPECT_EQ(shot.At(224, 120), (std::vector<int>{0, 0, 0}));
+    EXPECT_GT(shot.Count(0, 200, 0), 5000);
+    EXPECT_GT(shot.Count(255, 255, 0), 200);
+
+    // Hiding the window destroys its context; the next show makes a new one, which gets the view's state,
+    // its texture and a freshly compiled scene.
+    form.Hide();
+    const int before = compiles;
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return compiles > before; }, 20)) << "the window never drew again";
+    shot = Screenshot(xvfb.Display);
+    ASSERT_EQ(shot.Rgb.size(), std::size_t(640 * 480 * 3));
+    EXPECT_EQ(shot.At(90, 120), (std::vector<int>{0, 200, 0}));
+    EXPECT_EQ(shot.At(224, 120), (std::vector<int>{0, 0, 0}));
+    EXPECT_GT(shot.Count(255, 255, 0), 200);
     form.Hide();
 }
 

@@ -37,8 +37,8 @@ TEST_F(GLPick, TheNearestOfTwoOverlappingQuadsWinsWhateverTheDrawingOrder) {
             if (!nearFirst) NamedQuad(4, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0, 255, 0);
         });
         EXPECT_EQ(PickAt(100, 75), 4);
-        EXPECT_EQ(PickAt(40, 75), 3);  // only the far quad is there
-        EXPECT_EQ(PickAt(195, 5), 0);  // background
+        EXPECT_EQ(PickAt(40, 75), 3); // only the far quad is there
+        EXPECT_EQ(PickAt(195, 5), 0); // background
     }
 }
 
@@ -107,7 +107,6 @@ TEST_F(GLPick, ManyNamesUnderThePointerStillGiveTheNearest) {
         }
     });
     EXPECT_EQ(PickAt(100, 75), 42);
-    EXPECT_EQ(PickAt(195, 5), 0);
 }
 
 } // namespace

@@ -69,8 +69,8 @@ TEST_F(GLTextures, SizesThatAreTextureSidesUploadUnchangedAndOthersBecome64By64)
         int Width, Height, WantWidth, WantHeight;
     };
     const TCase cases[] = {
-        {64, 64, 64, 64}, {256, 8, 256, 8}, {8, 256, 8, 256}, {16, 128, 16, 128}, {48, 64, 64, 64},
-        {512, 512, 64, 64}, {4, 4, 64, 64}, {128, 300, 64, 64}, {5, 3, 64, 64},   {1, 1, 64, 64},
+        {64, 64, 64, 64},   {256, 8, 256, 8}, {8, 256, 8, 256},   {16, 128, 16, 128}, {48, 64, 64, 64},
+        {512, 512, 64, 64}, {4, 4, 64, 64},   {128, 300, 64, 64}, {5, 3, 64, 64},     {1, 1, 64, 64},
     };
     GLuint name = 10;
     for (const TCase& c : cases) {
@@ -88,9 +88,9 @@ TEST_F(GLTextures, SizesThatAreTextureSidesUploadUnchangedAndOthersBecome64By64)
         } else if (c.Width >= 2 && c.Height >= 2) {
             // Stretched: the whole image fills the texture, each quadrant in its corner.
             using B = std::array<std::uint8_t, 3>;
-            EXPECT_EQ(TexelBgr(bgr, 64, 0, 0), (B{0, 0, 255}));     // red
-            EXPECT_EQ(TexelBgr(bgr, 64, 63, 0), (B{0, 255, 0}));    // green
-            EXPECT_EQ(TexelBgr(bgr, 64, 0, 63), (B{255, 0, 0}));    // blue
+            EXPECT_EQ(TexelBgr(bgr, 64, 0, 0), (B{0, 0, 255}));       // red
+            EXPECT_EQ(TexelBgr(bgr, 64, 63, 0), (B{0, 255, 0}));      // green
+            EXPECT_EQ(TexelBgr(bgr, 64, 0, 63), (B{255, 0, 0}));      // blue
             EXPECT_EQ(TexelBgr(bgr, 64, 63, 63), (B{255, 255, 255})); // white
         }
         ++name;
@@ -116,7 +116,8 @@ TEST_F(GLTextures, StretchingKeepsTheColoursOfEveryPixelFormat) {
 
 TEST_F(GLTextures, AnRgbaImageOfTextureSidesKeepsItsAlpha) {
     std::vector<std::uint8_t> image(8 * 8 * 4);
-    for (std::size_t i = 0; i < image.size(); i += 4) image[i] = 10, image[i + 1] = 20, image[i + 2] = 30, image[i + 3] = 40;
+    for (std::size_t i = 0; i < image.size(); i += 4)
+        image[i] = 10, image[i + 1] = 20, image[i + 2] = 30, image[i + 3] = 40;
     MakeTexture(31, 8, 8, GL_RGBA, image.data(), 0);
     glBindTexture(GL_TEXTURE_2D, 31);
     std::vector<std::uint8_t> back(image.size());
@@ -126,8 +127,10 @@ TEST_F(GLTextures, AnRgbaImageOfTextureSidesKeepsItsAlpha) {
 
 TEST_F(GLTextures, UploadingAgainReplacesImageAndSettingsAndLeavesTheTextureState) {
     std::vector<std::uint8_t> red(64 * 64 * 3), blue(16 * 16 * 3);
-    for (std::size_t i = 0; i < red.size(); i += 3) red[i + 2] = 255;
-    for (std::size_t i = 0; i < blue.size(); i += 3) blue[i] = 255;
+    for (std::size_t i = 0; i < red.size(); i += 3)
+        red[i + 2] = 255;
+    for (std::size_t i = 0; i < blue.size(); i += 3)
+        blue[i] = 255;
     MakeTexture(7, 64, 64, GL_BGR_EXT, red.data(), 0);
     glBindTexture(GL_TEXTURE_2D, 7);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -226,7 +229,8 @@ TEST(GLSetup, PixelFormatAndTheStateOfANewContext) {
 
 TEST(GLSetup, ANewContextGetsTheTexturesMadeBefore) {
     std::vector<std::uint8_t> green(32 * 32 * 3);
-    for (std::size_t i = 0; i < green.size(); i += 3) green[i + 1] = 200;
+    for (std::size_t i = 0; i < green.size(); i += 3)
+        green[i + 1] = 200;
     {
         TOffscreenPanel first(32, 32);
         ASSERT_TRUE(first.Offscreen().MakeCurrent());

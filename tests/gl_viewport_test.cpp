@@ -141,11 +141,11 @@ TEST_F(GLViewport, FitViewTable) {
         double MinX, MinY, MaxX, MaxY, MaxZ, Scale;
     };
     const TCase cases[] = {
-        {0, 0, 12, 2, 3, 0.5},   // wider than 6: 6/12
-        {1, 1, 4, 4, -2, 1},     // small boxes are shown at scale 1
-        {-4, -4, 4, 4, 0, 0.5},  // 4/8 is smaller than 6/8
+        {0, 0, 12, 2, 3, 0.5},    // wider than 6: 6/12
+        {1, 1, 4, 4, -2, 1},      // small boxes are shown at scale 1
+        {-4, -4, 4, 4, 0, 0.5},   // 4/8 is smaller than 6/8
         {5, -1, 17, 1, 7.5, 0.5}, // off centre
-        {0, 0, 6, 4, 0, 1},      // exactly 6 by 4
+        {0, 0, 6, 4, 0, 1},       // exactly 6 by 4
     };
     view.Start();
     for (const TCase& c : cases) {
@@ -190,7 +190,9 @@ TEST_F(GLViewport, HooksRunThePreviousHandlersInTheirOrder) {
         EXPECT_EQ(sender, &view.form);
         log.push_back("paint " + std::to_string(view.Surface().SwapCount()));
     };
-    view.panel.OnResize = [&](TObject*) { log.push_back("resize " + std::to_string(view.Surface().SwapCount())); };
+    view.panel.OnResize = [&](TObject*) {
+        log.push_back("resize " + std::to_string(view.Surface().SwapCount()));
+    };
     view.panel.OnClick = [&](TObject*) { log.push_back("click " + std::to_string(hooked->PickedName)); };
     view.panel.OnMouseDown = [&](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
         EXPECT_EQ(sender, &view.panel);
@@ -213,19 +215,19 @@ TEST_F(GLViewport, HooksRunThePreviousHandlersInTheirOrder) {
     viewport.RenderProc = [] { NamedQuad(5, -1, -1, 1, 1, 0, 255, 255, 255); };
     viewport.LastMouseX = 100, viewport.LastMouseY = 75;
 
-    view.panel.DoPaint();                  // previous paint first, then the frame
+    view.panel.DoPaint(); // previous paint first, then the frame
     view.panel.Offscreen().SetSize(200, 100);
-    view.panel.DoResize();                 // previous resize first, then resize and a frame
+    view.panel.DoResize(); // previous resize first, then resize and a frame
     view.panel.DoMouseDown(TMouseButton::mbRight, Right, 7, 8); // viewport first
-    view.panel.DoMouseMove(Right, 9, 8);   // viewport (and its frame) first
+    view.panel.DoMouseMove(Right, 9, 8);                        // viewport (and its frame) first
     view.panel.DoMouseUp(TMouseButton::mbRight, Right, 9, 8);
     viewport.LastMouseX = 100, viewport.LastMouseY = 50;
-    view.panel.DoClick();                  // pick first
+    view.panel.DoClick(); // pick first
     viewport.PickOnClickDisabled = true;
     viewport.PickedName = 77;
-    view.panel.DoClick();                  // no pick
-    const std::vector<std::string> want = {"paint 0", "resize 1",       "down 7,8 rotating 1", "move 9 3",
-                                           "up rotating 0", "click 5", "click 77"};
+    view.panel.DoClick(); // no pick
+    const std::vector<std::string> want = {
+        "paint 0", "resize 1", "down 7,8 rotating 1", "move 9 3", "up rotating 0", "click 5", "click 77"};
     EXPECT_EQ(log, want);
 }
 

@@ -27,13 +27,16 @@ bool IsTextureSide(unsigned n) {
     return n == 8 || n == 16 || n == 32 || n == 64 || n == 128 || n == 256;
 }
 
-std::size_t RowBytes(unsigned width, int bytesPerPixel) { return (std::size_t(width) * bytesPerPixel + 1) & ~1u; }
+std::size_t RowBytes(unsigned width, int bytesPerPixel) {
+    return (std::size_t(width) * bytesPerPixel + 1) & ~1u;
+}
 
 constexpr int StretchSide = 64;
 
 // Nearest-pixel resampling onto 64 x 64 blue-green-red, so that the whole image fills the texture.
 // Reads the source by its own channel order; an empty source gives black.
-std::vector<std::uint8_t> StretchTo64(const std::uint8_t* src, unsigned width, unsigned height, GLenum format) {
+std::vector<std::uint8_t> StretchTo64(const std::uint8_t* src, unsigned width, unsigned height,
+                                      GLenum format) {
     std::vector<std::uint8_t> out(StretchSide * StretchSide * 3, 0);
     if (!src || width == 0 || height == 0) return out;
     const int bpp = format == GL_RGBA ? 4 : 3;
@@ -135,9 +138,14 @@ void SetTexGenPlanes(bool disable, int face) {
 }
 
 void RestoreTextures() {
-    for (const auto& [name, image] : Textures()) Upload(name, image);
+    for (const auto& [name, image] : Textures())
+        Upload(name, image);
 }
 
-void ViewPolygonMode(GLenum face, GLenum mode) { glPolygonMode(face, selectionFill ? GL_FILL : mode); }
+void ViewPolygonMode(GLenum face, GLenum mode) {
+    glPolygonMode(face, selectionFill ? GL_FILL : mode);
+}
 
-void SetSelectionFill(bool on) { selectionFill = on; }
+void SetSelectionFill(bool on) {
+    selectionFill = on;
+}

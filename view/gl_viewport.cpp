@@ -94,7 +94,8 @@ void TGLViewport::SetupGLState() {
 double TGLViewport::Aspect() const {
     const int w = Panel->Width(), h = Panel->Height();
     // A panel of no height gives an infinite aspect ratio, as a masked floating-point division would.
-    if (h == 0) return w == 0 ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    if (h == 0)
+        return w == 0 ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
     return double(w) / double(h);
 }
 
@@ -106,7 +107,9 @@ void TGLViewport::Resize() {
     glViewport(0, 0, Panel->Width(), Panel->Height());
 }
 
-void TGLViewport::Render() { DrawFrame(false); }
+void TGLViewport::Render() {
+    DrawFrame(false);
+}
 
 void TGLViewport::DrawFrame(bool selecting) {
     if (!Active || !Camera || !Panel->Surface().MakeCurrent()) return;

@@ -75,19 +75,27 @@ int TFltkGLPanel::handle(int event) {
     case FL_ENTER:
         // The first pointer move over the panel arrives as the enter; later ones come as FL_MOVE only
         // because the enter is taken.
-        panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
+        MoveTo(ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
         return 1;
     case FL_LEAVE:
         return 1;
     case FL_PUSH: {
         const TMouseButton button = ButtonFromFltk(Fl::event_button());
         if (button == TMouseButton::mbLeft) leftPressed_ = true;
+        // The pointer may have reached the press without a move being delivered (X can queue the press
+        // first): the panel always hears of the position before the press, so a pick there is made there.
+        const int pressed = Fl::event_button() == FL_RIGHT_MOUSE    ? FL_BUTTON3
+                            : Fl::event_button() == FL_MIDDLE_MOUSE ? FL_BUTTON2
+                                                                    : FL_BUTTON1;
+        MoveTo(ShiftFromFltk(Fl::event_state() & ~pressed), Fl::event_x(), Fl::event_y());
         panel_.DoMouseDown(button, ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
         return 1;
     }
     case FL_DRAG:
     case FL_MOVE:
-        panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
+        lastX_ = Fl::event_x();
+        lastY_ = Fl::event_y();
+        panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), lastX_, lastY_);
         return 1;
     case FL_RELEASE: {
         const TMouseButton button = ButtonFromFltk(Fl::event_button());
@@ -102,6 +110,13 @@ int TFltkGLPanel::handle(int event) {
     default:
         return Fl_Gl_Window::handle(event);
     }
+}
+
+void TFltkGLPanel::MoveTo(TShiftState shift, int x, int y) {
+    if (x == lastX_ && y == lastY_) return;
+    lastX_ = x;
+    lastY_ = y;
+    panel_.DoMouseMove(shift, x, y);
 }
 
 void TFltkGLPanel::resize(int x, int y, int width, int height) {

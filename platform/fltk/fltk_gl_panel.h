@@ -23,7 +23,11 @@ class TFltkGLPanel : public Fl_Gl_Window, public TGLSurface {
     void resize(int x, int y, int width, int height) override;
 
   private:
+    // Delivers a move to (x, y) unless the panel last heard of the pointer there.
+    void MoveTo(TShiftState shift, int x, int y);
+
     TPanel panel_;
+    int lastX_ = -1, lastY_ = -1;
     bool inDraw_ = false;
     bool leftPressed_ = false;
 };

@@ -28,10 +28,18 @@ TPanel& TFltkForm::AddGLPanel(int x, int y, int width, int height) {
     return panel->Panel();
 }
 
-void TFltkForm::Show() { impl_->Window->show(); }
+void TFltkForm::Show() {
+    impl_->Window->show();
+}
 
-void TFltkForm::Hide() { impl_->Window->hide(); }
+void TFltkForm::Hide() {
+    impl_->Window->hide();
+}
 
-bool FltkWait(double seconds) { return Fl::wait(seconds) != 0; }
+bool FltkWait(double seconds) {
+    return Fl::wait(seconds) != 0;
+}
 
-void FltkRun() { Fl::run(); }
+void FltkRun() {
+    Fl::run();
+}

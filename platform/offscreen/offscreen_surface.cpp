@@ -9,7 +9,9 @@ TOffscreenSurface::TOffscreenSurface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       back_(std::size_t(std::max(width_, 1)) * std::max(height_, 1) * 4) {}
 
-TOffscreenSurface::~TOffscreenSurface() { ReleaseContext(); }
+TOffscreenSurface::~TOffscreenSurface() {
+    ReleaseContext();
+}
 
 void TOffscreenSurface::CreateContext(int depthBits) {
     context_ = OSMesaCreateContextExt(OSMESA_RGBA, depthBits, 0, 0, nullptr);
@@ -66,7 +68,8 @@ void TOffscreenSurface::SetSize(int width, int height) {
     height_ = std::max(height, 0);
     back_.assign(std::size_t(std::max(width_, 1)) * std::max(height_, 1) * 4, 0);
     if (context_ && OSMesaGetCurrentContext() == context_)
-        OSMesaMakeCurrent(context_, back_.data(), GL_UNSIGNED_BYTE, std::max(width_, 1), std::max(height_, 1));
+        OSMesaMakeCurrent(context_, back_.data(), GL_UNSIGNED_BYTE, std::max(width_, 1),
+                          std::max(height_, 1));
 }
 
 std::uint32_t TOffscreenSurface::PixelOf(const std::vector<std::uint8_t>& image, int w, int h, int x, int y) {
