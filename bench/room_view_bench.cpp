@@ -18,7 +18,7 @@ struct TBenchView {
     std::unique_ptr<TEditorProject> project{new TEditorProject{}};
     tr_scene scene;
     TForm form;
-    TOffscreenPanel panel{640, 480, &form};
+    TOffscreenPanel panel{400, 300, &form}; // about the editor's drawing panel
     TGLCamera camera;
     TGLViewport viewport{&form};
 
@@ -96,8 +96,8 @@ void BM_ReplayList(benchmark::State& state) {
 void BM_Pick(benchmark::State& state) {
     SetMode(state);
     TBenchView& v = View();
-    v.viewport.LastMouseX = 320;
-    v.viewport.LastMouseY = 240;
+    v.viewport.LastMouseX = 200;
+    v.viewport.LastMouseY = 150;
     for (auto _ : state)
         v.viewport.Pick();
 }
