@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ struct TPolygon {
     }
 };
 
-std::vector<TPolygon> FeedbackPolygons(tr_scene& scene) {
+std::vector<TPolygon> FeedbackPolygons(const std::function<void()>& draw) {
     std::vector<GLfloat> buffer(1 << 22);
     GLint view[4];
     glGetIntegerv(GL_VIEWPORT, view);
@@ -83,7 +84,7 @@ std::vector<TPolygon> FeedbackPolygons(tr_scene& scene) {
     glPushMatrix();
     glLoadIdentity();
     glDisable(GL_CULL_FACE);
-    scene.Draw();
+    draw();
     glEnable(GL_CULL_FACE);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -297,7 +298,7 @@ TEST_F(RoomRenderTest, FloorStepsRiseOnlyTowardsLowerSectorsAndNeverOutsideTheGr
     scene.NeighbourRoom = 0;
     scene.HidePortals = true;
     std::vector<TPolygon> faces;
-    for (const TPolygon& p : FeedbackPolygons(scene))
+    for (const TPolygon& p : FeedbackPolygons([this] { scene.Draw(); }))
         if (p.HasArea()) faces.push_back(p);
     ASSERT_FALSE(faces.empty());
 
@@ -342,6 +343,88 @@ TEST_F(RoomRenderTest, FloorStepsRiseOnlyTowardsLowerSectorsAndNeverOutsideTheGr
     EXPECT_NEAR(spans[0].second, 3, 1e-3);
     EXPECT_NEAR(spans[1].first, 3, 1e-3);
     EXPECT_NEAR(spans[1].second, 4, 1e-3);
+}
+
+TEST_F(RoomRenderTest, PortalViewsStandOnTheFloorSurfaceOfTheirSector) {
+    // Sector 6 (column 2, row 2) of room 2: floor 1 raised by one click.
+    Sector(2, 6).Floor = 1;
+    Style(2, 6).FloorShape = 4;
+    TEditorRoom& r = Room(2);
+    r.PortalCount = 4;
+    r.Portals[0] = TPortalView{pvFront, 0, 1, 2, 1, 2, 2}; // 2 wide, 1 high
+    r.Portals[1] = TPortalView{0, 0, 1, 1, 1, 2, 2};       // facings 0 and 7 draw nothing
+    r.Portals[2] = TPortalView{7, 0, 1, 1, 1, 2, 2};
+    r.Portals[3] = TPortalView{pvCeiling, 0, 1, 1, 2, 3, 2};
+    scene.RenderMode = rmWireframe;
+    scene.NeighbourRoom = 0;
+    // The room's own faces all lie inside X 4..8; the views are the polygons that reach Y 2.25 + 1 or sit
+    // at the room's top with a depth of 2 rows.
+    std::vector<TPolygon> views;
+    for (const TPolygon& p : FeedbackPolygons([this] { scene.Draw(); }))
+        if (p.HasArea() &&
+            (std::fabs(p.Max(1) - 3.25) < 1e-3 || (p.OnPlane(1, 4) && p.Max(2) - p.Min(2) > 1.5)))
+            views.push_back(p);
+    // GL hands quads back as triangles; each has the bounding box of its quad.
+    int fronts = 0, ceilings = 0;
+    for (const TPolygon& p : views) {
+        if (p.OnPlane(2, -2)) {
+            // Front: X = PosX + column - 1 = 5 .. 7 (a view of facing 0 or 7 would be 1 wide), on the edge
+            // of row 2 towards row 3 (Z = -2), from the floor surface 1 + 1 + 0.25 up by 1.
+            ++fronts;
+            EXPECT_NEAR(p.Min(0), 5, 1e-3);
+            EXPECT_NEAR(p.Max(0), 7, 1e-3);
+            EXPECT_NEAR(p.Min(1), 2.25, 1e-3);
+        } else {
+            // Ceiling: at the room's top (4), Z from -3 (row 3's far edge) 2 rows towards row 1.
+            ++ceilings;
+            EXPECT_NEAR(p.Min(2), -3, 1e-3);
+            EXPECT_NEAR(p.Max(2), -1, 1e-3);
+            EXPECT_NEAR(p.Min(0), 5, 1e-3);
+            EXPECT_NEAR(p.Max(0), 6, 1e-3);
+        }
+    }
+    EXPECT_GT(fronts, 0);
+    EXPECT_GT(ceilings, 0);
+    // The views take their floor from the project's current room.
+    Sector(2, 6).Floor = 0;
+    Style(2, 6).FloorShape = 0;
+    std::vector<TPolygon> lowered;
+    for (const TPolygon& p : FeedbackPolygons([this] { scene.Draw(); }))
+        if (p.HasArea() && p.OnPlane(2, -2) && std::fabs(p.Max(1) - 2) < 1e-3 &&
+            std::fabs(p.Min(1) - 1) < 1e-3 && std::fabs(p.Max(0) - 7) < 1e-3)
+            lowered.push_back(p);
+    EXPECT_FALSE(lowered.empty());
+}
+
+TEST_F(RoomRenderTest, ACellWithoutTexturesSetsItsColourAndSendsNothing) {
+    TCellFaces cell{};
+    cell.Colour = 0x20A0FF; // red FF, green A0, blue 20
+    for (double& h : cell.Heights)
+        h = 1;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    EXPECT_TRUE(FeedbackPolygons([&] { DrawCellFaces(cell, 0, 0, 0); }).empty());
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_NEAR(colour[0], 1.0, 1e-3);
+    EXPECT_NEAR(colour[1], 0xA0 / 255.0, 1e-3);
+    EXPECT_NEAR(colour[2], 0x20 / 255.0, 1e-3);
+    // With a texture on side 1 and the cap only, a hanging cell sends those two faces.
+    cell.Hanging = true;
+    cell.Textures[1] = 7;
+    cell.Textures[4] = 7;
+    const std::vector<TPolygon> faces = FeedbackPolygons([&] { DrawCellFaces(cell, 2, 5, -1); });
+    double minY = 99, maxY = -99;
+    bool side = false, cap = false;
+    for (const TPolygon& p : faces) {
+        minY = std::min(minY, p.Min(1));
+        maxY = std::max(maxY, p.Max(1));
+        side = side || (p.HasArea() && p.OnPlane(2, -2));
+        cap = cap || (p.HasArea() && p.OnPlane(1, 4));
+    }
+    EXPECT_TRUE(side);
+    EXPECT_TRUE(cap);
+    EXPECT_NEAR(minY, 4, 1e-3);
+    EXPECT_NEAR(maxY, 5, 1e-3);
 }
 
 // Whatever a project file holds, drawing reads nothing outside the project's records. The last room

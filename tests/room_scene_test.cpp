@@ -149,6 +149,13 @@ TEST(RoomScene, CentresOnTheScenesCurrentRoom) {
     EXPECT_DOUBLE_EQ(scene.Z, 5.5);
     EXPECT_DOUBLE_EQ(scene.RotX, 20);
     EXPECT_DOUBLE_EQ(scene.ScaleX, 1);
+    // A room number outside the records leaves the figure as it was.
+    for (std::int32_t n : {0, 129}) {
+        scene.CurrentRoom = n;
+        EXPECT_EQ(scene.CenterOnCurrentRoom(), 0.0f);
+        EXPECT_DOUBLE_EQ(scene.MinX, 10);
+        EXPECT_DOUBLE_EQ(scene.X, -12.5);
+    }
 }
 
 TEST(RoomScene, StartsWithItsDefaults) {
