@@ -40,14 +40,14 @@ struct TRoomPainter {
             std::uint32_t c = rules.baseColour;
             if (pass == 2) {
                 if (s.RoomBelow != 255) c = CellMagenta;
-                if (s.RoomAbove != 255 && st.Kind == 2) c = CellCyan;
+                if (s.RoomAbove != 255 && st.Kind == skSidePortal) c = CellCyan;
             } else if (pass == 4) {
-                if (s.RoomAbove != 255 && st.Kind == 1) c = CellMagenta;
+                if (s.RoomAbove != 255 && st.Kind == skRoomAbove) c = CellMagenta;
             }
             return c;
         }
         if (!rules.neighbourMarks) return CellWhite;
-        if (pass == 2 && s.RoomBelow != 255) return st.Kind == 1 ? CellMagenta : CellCyan;
+        if (pass == 2 && s.RoomBelow != 255) return st.Kind == skRoomAbove ? CellMagenta : CellCyan;
         if (pass == 4 && s.RoomAbove != 255) return CellMagenta;
         return CellWhite;
     }
