@@ -1,0 +1,465 @@
+// Room renderers on a real GL context: pick names in each mode, colours of the solid and textured views,
+// the height selector's clamp, and project data that lies outside the records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "scene_gl_fixture.h"
+#include "tests/test_support.h"
+#include "view/object_textures.h"
+
+namespace {
+
+using Colour = std::array<int, 3>;
+constexpr Colour Black{0, 0, 0}, White{255, 255, 255}, Magenta{255, 0, 255}, Cyan{0, 255, 255};
+
+// Room 1: 4 x 4 sectors at X 4..8, Z 0..-4, bottom 1, height 3; room 2, its neighbour: 3 x 3 at X 0..3.
+// One floor portal view starts on the border sector at column 4, row 2, and reaches 2 sectors beyond
+// the room, where nothing else lies.
+class RoomRenderTest : public SceneGLTest {
+  protected:
+    void SetUp() override {
+        SceneGLTest::SetUp();
+        AddRoom(0, 0, 1, 3, 3, 3);
+        AddRoom(4, 0, 1, 3, 4, 4);
+        project->CurrentRoom = 2;
+        scene.CurrentRoom = 2;
+        scene.NeighbourRoom = 1;
+        TEditorRoom& r = Room(2);
+        r.PortalCount = 1;
+        r.Portals[0] = TPortalView{pvFloor, 0, 1, 3, 1, 2, 4};
+        Style(1, 5).FloorTextures[2] = 0; // the neighbour's open floor shows in textured mode too
+        LookDown(16);
+    }
+    TScreenPoint BeyondTheRoom() { return CellCentre(2, 6, 2); }
+    TScreenPoint Background() { return CellCentre(2, 3, 7); }
+};
+
+// The polygons a drawing sends, in the scene's own coordinates, with culling off: an orthographic
+// feedback pass maps x and y one to one and recovers z from the depth.
+struct TPolygon {
+    std::vector<std::array<double, 3>> v;
+    double Min(int axis) const {
+        double m = v[0][axis];
+        for (const auto& p : v)
+            m = std::min(m, p[axis]);
+        return m;
+    }
+    double Max(int axis) const {
+        double m = v[0][axis];
+        for (const auto& p : v)
+            m = std::max(m, p[axis]);
+        return m;
+    }
+    bool OnPlane(int axis, double at) const {
+        return std::fabs(Min(axis) - at) < 1e-3 && std::fabs(Max(axis) - at) < 1e-3;
+    }
+    bool HasArea() const {
+        for (int a = 0; a < 3; ++a)
+            if (Max(a) - Min(a) < 1e-3)
+                return Max((a + 1) % 3) - Min((a + 1) % 3) > 1e-3 &&
+                       Max((a + 2) % 3) - Min((a + 2) % 3) > 1e-3;
+        return true;
+    }
+};
+
+std::vector<TPolygon> FeedbackPolygons(const std::function<void()>& draw) {
+    std::vector<GLfloat> buffer(1 << 22);
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glViewport(0, 0, 100, 100);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-50, 50, -50, 50, -50, 50);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    draw();
+    glEnable(GL_CULL_FACE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glViewport(view[0], view[1], view[2], view[3]);
+    const GLint n = glRenderMode(GL_RENDER);
+    EXPECT_GE(n, 0) << "feedback buffer overflow";
+    std::vector<TPolygon> polygons;
+    auto vertex = [&](GLint& i) {
+        const std::array<double, 3> p{buffer[i] - 50.0, buffer[i + 1] - 50.0,
+                                      -(2.0 * buffer[i + 2] - 1.0) * 50.0};
+        i += 3;
+        return p;
+    };
+    for (GLint i = 0; i < n;) {
+        const GLint token = GLint(buffer[i++]);
+        if (token == GL_POLYGON_TOKEN) {
+            TPolygon p;
+            for (GLint count = GLint(buffer[i++]); count > 0; --count)
+                p.v.push_back(vertex(i));
+            polygons.push_back(p);
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            i += 6;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            i += 1;
+        } else {
+            i += 3; // point, bitmap and pixel tokens carry one vertex
+        }
+    }
+    return polygons;
+}
+
+struct ModeCase {
+    std::uint8_t mode;
+    const char* name;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class RoomPickTest : public RoomRenderTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(RoomPickTest, NamesSectorsGridNeighbourAndNothing) {
+    scene.RenderMode = GetParam().mode;
+    scene.TexturesReady = true;
+    struct Case {
+        const char* what;
+        TScreenPoint where;
+        std::uint32_t name;
+    };
+    const Case cases[] = {
+        {"open sector, column 2 row 3", CellCentre(2, 2, 3), 7},
+        {"open sector, column 3 row 2", CellCentre(2, 3, 2), 10},
+        {"grid of the closed corner, which has no faces", CellCentre(2, 1, 1), 1},
+        {"grid of the closed corner at column 4 row 4", CellCentre(2, 4, 4), 16},
+        {"neighbour room", CellCentre(1, 2, 2), NeighbourPickName},
+        {"background", Background(), 0},
+        {"portal view beyond the room", BeyondTheRoom(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PickAt(c.where), c.name);
+    }
+    // The portal view is really there: in the picture it is yellow.
+    Frame();
+    EXPECT_EQ(Pixel(BeyondTheRoom()), (Colour{255, 255, 0}));
+    scene.HidePortals = true;
+    Frame();
+    EXPECT_EQ(Pixel(BeyondTheRoom()), Black);
+}
+
+TEST_P(RoomPickTest, NoNeighbourWhenItIsTheRoomNoneOrBeyondTheCount) {
+    scene.RenderMode = GetParam().mode;
+    scene.TexturesReady = true;
+    project->RoomCount = 2;
+    for (std::int32_t n : {2, 0, 3, -1, 150}) {
+        SCOPED_TRACE(n);
+        scene.NeighbourRoom = n;
+        if (n == 150) project->RoomCount = 200; // a count that no record backs
+        EXPECT_EQ(PickAt(CellCentre(1, 2, 2)), 0u);
+        EXPECT_EQ(PickAt(CellCentre(2, 2, 3)), 7u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RoomPickTest,
+                         ::testing::Values(ModeCase{rmWireframe, "Wireframe"}, ModeCase{rmSolid, "Solid"},
+                                           ModeCase{rmTextured, "Textured"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoomRenderTest, SolidViewMarksRoomLinks) {
+    scene.RenderMode = rmSolid;
+    Sector(2, 7).RoomBelow = 0; // a room below
+    Sector(2, 10).RoomAbove = 0;
+    Style(2, 10).Kind = skSidePortal;
+    Sector(2, 11).RoomBelow = 0; // both: the door wins
+    Sector(2, 11).RoomAbove = 0;
+    Style(2, 11).Kind = skSidePortal;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2)), White);
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 3)), Magenta);
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 2)), Cyan);
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 3)), Cyan);
+    EXPECT_EQ(Pixel(CellCentre(1, 2, 2)), White);
+    // The neighbour shows a room below too, magenta for a room above and cyan otherwise.
+    Sector(1, 5).RoomBelow = 0;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(1, 2, 2)), Cyan);
+    Style(1, 5).Kind = skRoomAbove;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(1, 2, 2)), Magenta);
+}
+
+TEST_F(RoomRenderTest, TexturedViewShowsEachSectorsObjectTexture) {
+    // One 8-bit page: columns 0..63 palette colour 1 (red), 64..127 colour 2 (blue).
+    TLevelPtr level = NewLevel();
+    level->GameKind = gkTR1;
+    level->NumTextiles = 1;
+    level->TextileBytes = TexturePageBytes8;
+    AllocateTextiles(*level, 1, false);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            level->Textiles8[y * 256 + x] = x < 64 ? 1 : x < 128 ? 2 : 0;
+    level->Palette[3] = 63;
+    level->Palette[8] = 63;
+    level->NumObjectTextures = 2;
+    for (int i = 0; i < 2; ++i) {
+        TObjectTexture& t = level->ObjectTextures[i];
+        const std::uint8_t x0 = static_cast<std::uint8_t>(64 * i),
+                           x1 = static_cast<std::uint8_t>(64 * i + 63);
+        t.Vertices[0] = {0, x0, 0, 0};
+        t.Vertices[1] = {0, x1, 0, 0};
+        t.Vertices[2] = {0, x1, 0, 63};
+        t.Vertices[3] = {0, x0, 0, 63};
+    }
+    EXPECT_EQ(CreateObjectTextures(*level), 2);
+
+    scene.RenderMode = rmTextured;
+    scene.TexturesReady = true;
+    Style(2, 6).FloorTextures[2] = 0;
+    Style(2, 7).FloorTextures[2] = 1;
+    Sector(2, 7).RoomBelow = 0; // tints the texture magenta: blue stays blue
+    Style(2, 10).FloorTextures[2] = 0;
+    Sector(2, 10).RoomBelow = 0; // red stays red
+    Sector(2, 10).RoomAbove = 0;
+    Style(2, 10).Kind = skSidePortal; // cyan removes the red
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2)), (Colour{255, 0, 0})); // texture 0 is GL texture 1
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 3)), (Colour{0, 0, 255}));
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 2)), Black);
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 3)), Black); // texture -1: no floor surface
+    Style(2, 11).FloorTextures[2] = 1;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 3, 3)), (Colour{0, 0, 255}));
+}
+
+TEST_F(RoomRenderTest, TexturedModeDrawsNothingBeforeTheTexturesExist) {
+    scene.RenderMode = rmTextured;
+    scene.TexturesReady = false;
+    scene.EditLevel = 10;
+    Frame();
+    for (TScreenPoint p : {CellCentre(2, 2, 2), CellCentre(1, 2, 2), BeyondTheRoom()}) {
+        EXPECT_EQ(Pixel(p), Black);
+        EXPECT_EQ(PickAt(p), 0u);
+    }
+    EXPECT_EQ(scene.EditLevel, 10); // nothing drawn, nothing clamped
+}
+
+TEST_F(RoomRenderTest, EveryDrawingClampsTheHeightSelectorToTheCurrentRoom) {
+    Room(1).Height = 9; // the neighbour's height does not count
+    for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
+        scene.RenderMode = mode;
+        scene.TexturesReady = true;
+        for (auto [before, after] : {std::pair{10, 2}, {2, 2}, {1, 1}, {-2, 0}}) {
+            scene.EditLevel = before;
+            Frame();
+            EXPECT_EQ(scene.EditLevel, after) << int(mode) << " from " << before;
+        }
+    }
+    // A picking pass clamps as well.
+    scene.EditLevel = 7;
+    PickAt(Background());
+    EXPECT_EQ(scene.EditLevel, 2);
+}
+
+TEST_F(RoomRenderTest, RaisedAndClosedSectorsFollowTheCapRules) {
+    // Sector 6 raised to 2 with ceiling 2: closed in wireframe; in solid mode a flat shape closes it
+    // and a ramp opens its floor again.
+    Sector(2, 6).Floor = 2;
+    Sector(2, 6).Ceiling = 2;
+    Style(2, 6).FloorShape = 4;
+    Style(2, 6).CeilingShape = 4;
+    scene.RenderMode = rmSolid;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2, 2)), Black);
+    Style(2, 6).FloorShape = 5;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2, 2.25)), White);
+    EXPECT_EQ(PickAt(CellCentre(2, 2, 2, 2.25)), 6u);
+    // Opening the ceiling again shows the flat floor at height 2.
+    Sector(2, 6).Ceiling = 3;
+    Style(2, 6).FloorShape = 0;
+    Frame();
+    EXPECT_EQ(Pixel(CellCentre(2, 2, 2, 2)), White);
+}
+
+TEST_F(RoomRenderTest, FloorStepsRiseOnlyTowardsLowerSectorsAndNeverOutsideTheGrid) {
+    // Room 2 spans X 4..8 and Z 0..-4; sectors 6 (column 2, row 2) and 10 (column 3, row 2) are open.
+    Sector(2, 6).Floor = 2;
+    Sector(2, 10).Floor = 1;
+    Sector(2, 7).Ceiling = 2; // sector 7 (column 2, row 3) hangs one block lower than its neighbours
+    scene.RenderMode = rmSolid;
+    scene.NeighbourRoom = 0;
+    scene.HidePortals = true;
+    std::vector<TPolygon> faces;
+    for (const TPolygon& p : FeedbackPolygons([this] { scene.Draw(); }))
+        if (p.HasArea()) faces.push_back(p);
+    ASSERT_FALSE(faces.empty());
+
+    // Nothing on or beyond the outer planes of the grid.
+    for (const TPolygon& p : faces) {
+        EXPECT_GE(p.Min(0), 4 - 1e-3);
+        EXPECT_LE(p.Max(0), 8 + 1e-3);
+        EXPECT_FALSE(p.OnPlane(0, 4) || p.OnPlane(0, 8) || p.OnPlane(2, 0) || p.OnPlane(2, -4));
+        EXPECT_GE(p.Min(1), 1 - 1e-3);
+        EXPECT_LE(p.Max(1), 4 + 1e-3);
+    }
+    // Two closed sectors side by side (1 and 2, plane Z = -1, X 4..5) have no wall between them.
+    for (const TPolygon& p : faces)
+        EXPECT_FALSE(p.OnPlane(2, -1) && p.Min(0) > 4 - 1e-3 && p.Max(0) < 5 + 1e-3);
+    // Between sectors 6 and 10 (plane X = 6, Z -1..-2): the step of sector 6 from the bottom up to its
+    // floor at 2 and nothing of sector 10 towards the higher one.
+    double top = 0;
+    int count = 0;
+    for (const TPolygon& p : faces)
+        if (p.OnPlane(0, 6) && p.Min(2) > -2 - 1e-3 && p.Max(2) < -1 + 1e-3) {
+            ++count;
+            top = std::max(top, p.Max(1));
+            EXPECT_NEAR(p.Min(1), 1, 1e-3);
+        }
+    EXPECT_GT(count, 0);
+    EXPECT_NEAR(top, 1 + 2, 1e-3);
+    // Between sector 6 and 7 (plane Z = -2, X 5..6): 6 steps down from 2 to 7's floor 0, and the ceiling
+    // of 7 hangs from the room's top (4) down one block, drawn by 7 towards 6 only.
+    std::vector<std::pair<double, double>> spans;
+    for (const TPolygon& p : faces)
+        if (p.OnPlane(2, -2) && p.Min(0) > 5 - 1e-3 && p.Max(0) < 6 + 1e-3)
+            spans.push_back({p.Min(1), p.Max(1)});
+    std::sort(spans.begin(), spans.end());
+    spans.erase(std::unique(spans.begin(), spans.end(),
+                            [](auto a, auto b) {
+                                return std::fabs(a.first - b.first) < 1e-3 &&
+                                       std::fabs(a.second - b.second) < 1e-3;
+                            }),
+                spans.end());
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_NEAR(spans[0].first, 1, 1e-3);
+    EXPECT_NEAR(spans[0].second, 3, 1e-3);
+    EXPECT_NEAR(spans[1].first, 3, 1e-3);
+    EXPECT_NEAR(spans[1].second, 4, 1e-3);
+}
+
+TEST_F(RoomRenderTest, PortalViewsStandOnTheFloorSurfaceOfTheirSector) {
+    // Sector 6 (column 2, row 2) of room 2: floor 1 raised by one click.
+    Sector(2, 6).Floor = 1;
+    Style(2, 6).FloorShape = 4;
+    TEditorRoom& r = Room(2);
+    r.PortalCount = 4;
+    r.Portals[0] = TPortalView{pvFront, 0, 1, 2, 1, 2, 2}; // 2 wide, 1 high
+    r.Portals[1] = TPortalView{0, 0, 1, 1, 1, 2, 2};       // facings 0 and 7 draw nothing
+    r.Portals[2] = TPortalView{7, 0, 1, 1, 1, 2, 2};
+    r.Portals[3] = TPortalView{pvCeiling, 0, 1, 1, 2, 3, 2};
+    scene.RenderMode = rmWireframe;
+    scene.NeighbourRoom = 0;
+    // The room's own faces all lie inside X 4..8; the views are the polygons that reach Y 2.25 + 1 or sit
+    // at the room's top with a depth of 2 rows.
+    std::vector<TPolygon> views;
+    for (const TPolygon& p : FeedbackPolygons([this] { scene.Draw(); }))
+        if (p.HasArea() &&
+            (std::fabs(p.Max(1) - 3.25) < 1e-3 || (p.OnPlane(1, 4) && p.Max(2) - p.Min(2) > 1.5)))
+            views.push_back(p);
+    // GL hands quads back as triangles; each has the bounding box of its quad.
+    int fronts = 0, ceilings = 0;
+    for (const TPolygon& p : views) {
+        if (p.OnPlane(2, -2)) {
+            // Front: X = PosX + column - 1 = 5 .. 7 (a view of facing 0 or 7 would be 1 wide), on the edge
+            // of row 2 towards row 3 (Z = -2), from the floor surface 1 + 1 + 0.25 up by 1.
+            ++fronts;
+            EXPECT_NEAR(p.Min(0), 5, 1e-3);
+            EXPECT_NEAR(p.Max(0), 7, 1e-3);
+            EXPECT_NEAR(p.Min(1), 2.25, 1e-3);
+        } else {
+            // Ceiling: at the room's top (4), Z from -3 (row 3's far edge) 2 rows towards row 1.
+            ++ceilings;
+            EXPECT_NEAR(p.Min(2), -3, 1e-3);
+            EXPECT_NEAR(p.Max(2), -1, 1e-3);
+            EXPECT_NEAR(p.Min(0), 5, 1e-3);
+            EXPECT_NEAR(p.Max(0), 6, 1e-3);
+        }
+    }
+    EXPECT_GT(fronts, 0);
+    EXPECT_GT(ceilings, 0);
+    // The views take their floor from the project's current room.
+    Sector(2, 6).Floor = 0;
+    Style(2, 6).FloorShape = 0;
+    std::vector<TPolygon> lowered;
+    for (const TPolygon& p : FeedbackPolygons([this] { scene.Draw(); }))
+        if (p.HasArea() && p.OnPlane(2, -2) && std::fabs(p.Max(1) - 2) < 1e-3 &&
+            std::fabs(p.Min(1) - 1) < 1e-3 && std::fabs(p.Max(0) - 7) < 1e-3)
+            lowered.push_back(p);
+    EXPECT_FALSE(lowered.empty());
+}
+
+TEST_F(RoomRenderTest, ACellWithoutTexturesSetsItsColourAndSendsNothing) {
+    TCellFaces cell{};
+    cell.Colour = 0x20A0FF; // red FF, green A0, blue 20
+    for (double& h : cell.Heights)
+        h = 1;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    EXPECT_TRUE(FeedbackPolygons([&] { DrawCellFaces(cell, 0, 0, 0); }).empty());
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_NEAR(colour[0], 1.0, 1e-3);
+    EXPECT_NEAR(colour[1], 0xA0 / 255.0, 1e-3);
+    EXPECT_NEAR(colour[2], 0x20 / 255.0, 1e-3);
+    // With a texture on side 1 and the cap only, a hanging cell sends those two faces.
+    cell.Hanging = true;
+    cell.Textures[1] = 7;
+    cell.Textures[4] = 7;
+    const std::vector<TPolygon> faces = FeedbackPolygons([&] { DrawCellFaces(cell, 2, 5, -1); });
+    double minY = 99, maxY = -99;
+    bool side = false, cap = false;
+    for (const TPolygon& p : faces) {
+        minY = std::min(minY, p.Min(1));
+        maxY = std::max(maxY, p.Max(1));
+        side = side || (p.HasArea() && p.OnPlane(2, -2));
+        cap = cap || (p.HasArea() && p.OnPlane(1, 4));
+    }
+    EXPECT_TRUE(side);
+    EXPECT_TRUE(cap);
+    EXPECT_NEAR(minY, 4, 1e-3);
+    EXPECT_NEAR(maxY, 5, 1e-3);
+}
+
+// Whatever a project file holds, drawing reads nothing outside the project's records. The last room
+// record sits at the end of the project allocation, so an overrun is caught by the address sanitizer.
+TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {
+    project->RoomCount = MaxProjectRooms;
+    project->CurrentRoom = MaxProjectRooms;
+    scene.CurrentRoom = MaxProjectRooms;
+    scene.NeighbourRoom = 2;
+    TEditorRoom& r = Room(MaxProjectRooms);
+    r.PosX = 4;
+    r.PosY = 1;
+    r.Height = 3;
+    r.Grid.NumZSectors = 40; // 1,600 sectors
+    r.Grid.NumXSectors = 40;
+    for (TSector& s : r.Grid.Sectors)
+        s = TSector{0, 0xFFFF, 255, 0, 255, 3};
+    for (TSectorStyle& st : r.Styles) {
+        st.FloorShape = 17; // just past the shape table
+        st.CeilingShape = 255;
+    }
+    r.PortalCount = 1000;
+    for (TPortalView& v : r.Portals)
+        v = TPortalView{pvFront, 0, 1, 1, 1, 250, 250};
+    r.Portals[0] = TPortalView{pvFront, 0, 1, 1, 1, 3, 3}; // on a sector of shape 17
+    for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
+        scene.RenderMode = mode;
+        scene.TexturesReady = true;
+        Frame();
+        EXPECT_EQ(PickAt(CellCentre(MaxProjectRooms, 1, 1)), 1u);
+    }
+    // A current room of 0 in the project (portal floors are read from it) draws the views at the bottom.
+    project->CurrentRoom = 0;
+    Frame();
+    EXPECT_EQ(PickAt(CellCentre(MaxProjectRooms, 1, 1)), 1u);
+}
+
+} // namespace
