@@ -4,7 +4,7 @@
 #include <functional>
 
 // What a surface is asked for, and what it reports back once it has chosen.
-struct TPixelFormat {
+struct TGLPixelFormat {
     bool DoubleBuffer = false;
     bool Rgba = false;
     int ColorBits = 0;
@@ -16,7 +16,7 @@ class TGLSurface {
     virtual ~TGLSurface() = default;
 
     // Chooses the format closest to the one asked for and writes the chosen one back into it.
-    virtual void SetupPixelFormat(TPixelFormat& format) = 0;
+    virtual void SetupPixelFormat(TGLPixelFormat& format) = 0;
     // Makes the surface's context current, creating it when needed. False while no context can exist
     // yet (a window that is not shown); GL calls would then go nowhere.
     virtual bool MakeCurrent() = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gl_test_support.h"
+#include "level/xebgraph.h" // the bitmap and the GL surface headers must live side by side
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(GLTextures, PlaneTableAndSwitchingGenerationOff) {
 
 TEST(GLSetup, PixelFormatAndTheStateOfANewContext) {
     TOffscreenView view;
-    const TPixelFormat chosen = SetupPixelFormat(view.Surface());
+    const TGLPixelFormat chosen = SetupPixelFormat(view.Surface());
     EXPECT_TRUE(chosen.DoubleBuffer);
     EXPECT_TRUE(chosen.Rgba);
     EXPECT_EQ(chosen.ColorBits, 24);

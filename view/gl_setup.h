@@ -10,7 +10,7 @@
 #include "platform/gl_surface.h"
 
 // Asks the surface for double-buffered RGBA with 24 colour bits and 32 depth bits; returns what it chose.
-TPixelFormat SetupPixelFormat(TGLSurface& surface);
+TGLPixelFormat SetupPixelFormat(TGLSurface& surface);
 
 // Makes texture `name` hold the image. Pixels: rows of width x bytes-per-pixel bytes, each row padded to
 // an even length, top row first; format GL_BGR_EXT or GL_RGB (3 bytes a pixel) or GL_RGBA (4). Sides that

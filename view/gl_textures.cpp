@@ -103,8 +103,8 @@ constexpr GLfloat Planes[6][2][4] = {
 
 } // namespace
 
-TPixelFormat SetupPixelFormat(TGLSurface& surface) {
-    TPixelFormat format;
+TGLPixelFormat SetupPixelFormat(TGLSurface& surface) {
+    TGLPixelFormat format;
     format.DoubleBuffer = true;
     format.Rgba = true;
     format.ColorBits = 24;

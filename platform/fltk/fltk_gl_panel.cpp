@@ -28,7 +28,7 @@ TFltkGLPanel::TFltkGLPanel(int x, int y, int width, int height, TForm* form)
     mode(FL_RGB8 | FL_DOUBLE | FL_DEPTH);
 }
 
-void TFltkGLPanel::SetupPixelFormat(TPixelFormat& format) {
+void TFltkGLPanel::SetupPixelFormat(TGLPixelFormat& format) {
     int wanted = FL_RGB | FL_DOUBLE;
     if (format.ColorBits >= 24) wanted |= FL_RGB8;
     if (format.DepthBits > 0) wanted |= FL_DEPTH;

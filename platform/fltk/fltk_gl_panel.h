@@ -10,7 +10,7 @@ class TFltkGLPanel : public Fl_Gl_Window, public TGLSurface {
     TFltkGLPanel(int x, int y, int width, int height, TForm* form);
     TPanel& Panel() { return panel_; }
 
-    void SetupPixelFormat(TPixelFormat& format) override;
+    void SetupPixelFormat(TGLPixelFormat& format) override;
     bool MakeCurrent() override;
     void SwapBuffers() override;
     void ReleaseContext() override;

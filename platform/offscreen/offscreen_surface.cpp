@@ -19,7 +19,7 @@ void TOffscreenSurface::CreateContext(int depthBits) {
     announced_ = false;
 }
 
-void TOffscreenSurface::SetupPixelFormat(TPixelFormat& format) {
+void TOffscreenSurface::SetupPixelFormat(TGLPixelFormat& format) {
     if (!context_) CreateContext(format.DepthBits > 0 ? std::min(format.DepthBits, 32) : 16);
     // Read the chosen format back from the context itself.
     OSMesaMakeCurrent(context_, back_.data(), GL_UNSIGNED_BYTE, std::max(width_, 1), std::max(height_, 1));

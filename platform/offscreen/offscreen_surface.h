@@ -18,7 +18,7 @@ class TOffscreenSurface : public TGLSurface {
     TOffscreenSurface(const TOffscreenSurface&) = delete;
     TOffscreenSurface& operator=(const TOffscreenSurface&) = delete;
 
-    void SetupPixelFormat(TPixelFormat& format) override;
+    void SetupPixelFormat(TGLPixelFormat& format) override;
     bool MakeCurrent() override;
     void SwapBuffers() override;
     void ReleaseContext() override;
