@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string SectorText(int k) { return "sector " + std::to_string(k) + ": "; }
+std::string SectorText(int k) {
+    return "sector " + std::to_string(k) + ": ";
+}
 
 // Room for n more words, or the build is refused naming the room and the sector that needed them.
 void NeedWords(const TLevel& level, int n, int r, int k) {
@@ -20,7 +22,9 @@ void NeedWords(const TLevel& level, int n, int r, int k) {
                                  std::to_string(MaxFloorData) + " words the level holds");
 }
 
-void Append(TLevel& level, std::uint16_t word) { level.FloorData[level.NumFloorData++] = word; }
+void Append(TLevel& level, std::uint16_t word) {
+    level.FloorData[level.NumFloorData++] = word;
+}
 
 } // namespace
 
@@ -34,7 +38,8 @@ void LoadFloorTemplate(TLevel& level, const std::string& path) {
                           std::to_string(MaxFloorData) + " fit");
     // Sectors point at slope entries up to word 288; a shorter template would send them past its end.
     if (words < static_cast<std::size_t>(MinFloorTemplateWords))
-        throw EBuildError(path + ": " + std::to_string(words) + " floor-data words, a template holds at least " +
+        throw EBuildError(path + ": " + std::to_string(words) +
+                          " floor-data words, a template holds at least " +
                           std::to_string(MinFloorTemplateWords));
     std::memcpy(level.FloorData, bytes.data(), words * 2);
     level.NumFloorData = static_cast<std::int32_t>(words);
@@ -60,7 +65,8 @@ void AddDoorPortals(TLevel& level, const TEditorProject& project) {
                 const std::int32_t end = level.NumFloorData;
                 for (std::int32_t at = old;; at += 2) {
                     if (at + 1 >= end)
-                        throw EBuildError(r, SectorText(k) + "its floor-data chain at word " + std::to_string(old) +
+                        throw EBuildError(r, SectorText(k) + "its floor-data chain at word " +
+                                                 std::to_string(old) +
                                                  " runs past the end of the floor data");
                     const std::uint16_t first = level.FloorData[at], second = level.FloorData[at + 1];
                     NeedWords(level, 2, r, k);
@@ -78,8 +84,8 @@ void AddDoorPortals(TLevel& level, const TEditorProject& project) {
 
 void CloseFloorData(TLevel& level) {
     if (level.NumFloorData + 1 > MaxFloorData)
-        throw EBuildError("the floor data needs " + std::to_string(level.NumFloorData + 1) + " words, at most " +
-                          std::to_string(MaxFloorData) + " fit");
+        throw EBuildError("the floor data needs " + std::to_string(level.NumFloorData + 1) +
+                          " words, at most " + std::to_string(MaxFloorData) + " fit");
     Append(level, 0);
     level.FloorData[0] = static_cast<std::uint16_t>(level.NumFloorData);
 }

@@ -85,7 +85,8 @@ void BuildProjectIntoLevel(TLevel& level, const TEditorProject& project, const s
     level.NumCameras = 0;
 }
 
-void MergeBuildFiles(TLevel& level, const TBuildPaths& paths, const std::function<void(const std::string&)>& say) {
+void MergeBuildFiles(TLevel& level, const TBuildPaths& paths,
+                     const std::function<void(const std::string&)>& say) {
     if (!IsBlankPath(paths.Items)) MergeItems(level, paths.Items, say);
     if (!IsBlankPath(paths.Meshes)) MergeMeshes(level, paths.Meshes, say);
     if (!IsBlankPath(paths.Script)) MergeScript(level, paths.Script, say);

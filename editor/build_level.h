@@ -90,4 +90,5 @@ void AddDoorPortals(TLevel& level, const TEditorProject& project);
 void CloseFloorData(TLevel& level);
 
 // The items, meshes and scripting files, each when its path is not blank; each message goes to say.
-void MergeBuildFiles(TLevel& level, const TBuildPaths& paths, const std::function<void(const std::string&)>& say);
+void MergeBuildFiles(TLevel& level, const TBuildPaths& paths,
+                     const std::function<void(const std::string&)>& say);

@@ -12,8 +12,12 @@
 namespace {
 
 // Positions are 32-bit in the level, as the game has them; the arithmetic wraps like the game's.
-std::int32_t Wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-std::int16_t Wrap16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+std::int32_t Wrap32(std::int64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+std::int16_t Wrap16(std::int64_t v) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+}
 
 // Heights are 8-bit levels in the level file: a level outside 0..255 would wrap to the other end of
 // the world, so the room is refused instead.
@@ -24,9 +28,13 @@ std::uint8_t CheckedLevel(int r, int level, const std::string& what) {
 }
 
 // The signed click byte of a level.
-std::int8_t ClicksOf(std::uint8_t level) { return static_cast<std::int8_t>(LevelToClicks(level)); }
+std::int8_t ClicksOf(std::uint8_t level) {
+    return static_cast<std::int8_t>(LevelToClicks(level));
+}
 
-std::string SectorText(int k) { return "sector " + std::to_string(k) + ": "; }
+std::string SectorText(int k) {
+    return "sector " + std::to_string(k) + ": ";
+}
 
 void CheckShape(int r, int k, int shape) {
     if (shape >= NumSectorShapes)
@@ -35,7 +43,8 @@ void CheckShape(int r, int k, int shape) {
 
 // Floor and ceiling of every sector from blocks above the room's bottom to signed clicks; the work copy
 // gets shape 1 for every flat shape, so that each flat surface is a partial block of a whole block.
-void ConvertHeights(int r, int p, TSectorGrid& grid, const TEditorRoom& room, std::vector<TSectorStyle>& work) {
+void ConvertHeights(int r, int p, TSectorGrid& grid, const TEditorRoom& room,
+                    std::vector<TSectorStyle>& work) {
     const int count = grid.NumZSectors * grid.NumXSectors;
     for (int k = 1; k <= count; ++k) {
         TSector& sector = grid.Sectors[k - 1];
@@ -109,8 +118,8 @@ void BuildPortal(const TRoom& room, const TPortalView& view, TRoomPortal& portal
 void BuildLevelRoom(TLevel& level, int r, const TEditorRoom& room, TFaceList& faces) {
     const int nz = room.Grid.NumZSectors, nx = room.Grid.NumXSectors;
     if (nz * nx > MaxSectors)
-        throw EBuildError(r, "a grid of " + std::to_string(nz) + " x " + std::to_string(nx) + " sectors, at most " +
-                                 std::to_string(MaxSectors) + " fit");
+        throw EBuildError(r, "a grid of " + std::to_string(nz) + " x " + std::to_string(nx) +
+                                 " sectors, at most " + std::to_string(MaxSectors) + " fit");
     if (room.PortalCount < 0 || room.PortalCount > MaxPortals)
         throw EBuildError(r, std::to_string(room.PortalCount) + " portal views, at most " +
                                  std::to_string(MaxPortals) + " fit");

@@ -43,5 +43,9 @@ TSectorStyle& EditorStyle(TEditorRoom& room, int x, int z) {
     return room.Styles[(x - 1) * room.Grid.NumZSectors + z - 1];
 }
 
-std::string EditorFolder() { return VELMORAN_EDITOR_DIR; }
-std::string FloorTemplateSource() { return VELMORAN_FLOOR_TEMPLATE; }
+std::string EditorFolder() {
+    return VELMORAN_EDITOR_DIR;
+}
+std::string FloorTemplateSource() {
+    return VELMORAN_FLOOR_TEMPLATE;
+}

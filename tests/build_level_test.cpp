@@ -37,7 +37,9 @@ std::vector<std::uint16_t> Words(const TLevel& level, int from, int count) {
     return {level.FloorData + from, level.FloorData + from + count};
 }
 
-void Build(TLevel& level, const TEditorProject& project) { BuildProjectIntoLevel(level, project, EditorFolder()); }
+void Build(TLevel& level, const TEditorProject& project) {
+    BuildProjectIntoLevel(level, project, EditorFolder());
+}
 
 TEST(BuildLevel, RoomBottomAndTopInClicks) {
     struct {
@@ -155,11 +157,21 @@ TEST(BuildLevel, PortalVerticesForEachFacing) {
         TVector3s V[4];
     };
     const TCase cases[] = {
-        {pvFront, {0, 0, -1}, {{1024, -1024, 2048}, {1024, -4096, 2048}, {3072, -4096, 2048}, {3072, -1024, 2048}}},
-        {pvBack, {0, 0, 1}, {{3072, -1024, 3072}, {3072, -4096, 3072}, {1024, -4096, 3072}, {1024, -1024, 3072}}},
-        {pvLeft, {1, 0, 0}, {{2048, -1024, 2048}, {2048, -4096, 2048}, {2048, -4096, 4096}, {2048, -1024, 4096}}},
-        {pvRight, {-1, 0, 0}, {{1024, -1024, 3072}, {1024, -4096, 3072}, {1024, -4096, 1024}, {1024, -1024, 1024}}},
-        {pvCeiling, {0, 1, 0}, {{1024, -4096, 0}, {1024, -4096, 3072}, {3072, -4096, 3072}, {3072, -4096, 0}}},
+        {pvFront,
+         {0, 0, -1},
+         {{1024, -1024, 2048}, {1024, -4096, 2048}, {3072, -4096, 2048}, {3072, -1024, 2048}}},
+        {pvBack,
+         {0, 0, 1},
+         {{3072, -1024, 3072}, {3072, -4096, 3072}, {1024, -4096, 3072}, {1024, -1024, 3072}}},
+        {pvLeft,
+         {1, 0, 0},
+         {{2048, -1024, 2048}, {2048, -4096, 2048}, {2048, -4096, 4096}, {2048, -1024, 4096}}},
+        {pvRight,
+         {-1, 0, 0},
+         {{1024, -1024, 3072}, {1024, -4096, 3072}, {1024, -4096, 1024}, {1024, -1024, 1024}}},
+        {pvCeiling,
+         {0, 1, 0},
+         {{1024, -4096, 0}, {1024, -4096, 3072}, {3072, -4096, 3072}, {3072, -4096, 0}}},
         {pvFloor, {0, -1, 0}, {{1024, 0, 0}, {1024, 0, 3072}, {3072, 0, 3072}, {3072, 0, 0}}},
         {0, {0, 0, 0}, {}}, // no facing: the zero normal and zero corners
     };
@@ -179,7 +191,8 @@ TEST(BuildLevel, PortalVerticesForEachFacing) {
         EXPECT_TRUE(same(p.Normal, cases[v].Normal));
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(same(p.Vertices[i], cases[v].V[i]))
-                << "vertex " << i << ": " << p.Vertices[i].x << "," << p.Vertices[i].y << "," << p.Vertices[i].z;
+                << "vertex " << i << ": " << p.Vertices[i].x << "," << p.Vertices[i].y << ","
+                << p.Vertices[i].z;
     }
     EXPECT_EQ(level->Rooms[1].NumPortals, 0);
 }
@@ -193,11 +206,11 @@ TEST(BuildLevel, PlayerEntityInTheCurrentRoom) {
     Build(*level, *project);
     EXPECT_EQ(level->NumEntities, 1);
     EXPECT_EQ(level->NumCameras, 0);
-    for (const TEntityLong e : {TEntityLong{level->EntitiesShort[0].TypeID, level->EntitiesShort[0].Room,
-                                            level->EntitiesShort[0].X, level->EntitiesShort[0].Y,
-                                            level->EntitiesShort[0].Z, level->EntitiesShort[0].Angle,
-                                            level->EntitiesShort[0].Intensity, 0, level->EntitiesShort[0].Flags},
-                                level->EntitiesLong[0]}) {
+    for (const TEntityLong e :
+         {TEntityLong{level->EntitiesShort[0].TypeID, level->EntitiesShort[0].Room, level->EntitiesShort[0].X,
+                      level->EntitiesShort[0].Y, level->EntitiesShort[0].Z, level->EntitiesShort[0].Angle,
+                      level->EntitiesShort[0].Intensity, 0, level->EntitiesShort[0].Flags},
+          level->EntitiesLong[0]}) {
         EXPECT_EQ(e.TypeID, 0);
         EXPECT_EQ(e.Room, 1);
         EXPECT_EQ(e.X, 20 * 1024 + 3072);
@@ -246,11 +259,19 @@ TEST(BuildLevel, DoorSectorsGetPortalChains) {
     EXPECT_EQ(grid.Sectors[3].FloorDataIndex, 17);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(grid.Sectors[k].RoomAbove, 255);
-    const std::vector<std::uint16_t> want = {
-        std::uint16_t(t[33] & 0x7FFF), t[34], std::uint16_t(t[35] & 0x7FFF), t[36], 0x8001, 1, // two copies
-        0x8001, 1,                                                                            // flat
-        std::uint16_t(t[1] & 0x7FFF), t[2], 0x8001, 1,                                        // floor slope
-        0};
+    const std::vector<std::uint16_t> want = {std::uint16_t(t[33] & 0x7FFF),
+                                             t[34],
+                                             std::uint16_t(t[35] & 0x7FFF),
+                                             t[36],
+                                             0x8001,
+                                             1, // two copies
+                                             0x8001,
+                                             1, // flat
+                                             std::uint16_t(t[1] & 0x7FFF),
+                                             t[2],
+                                             0x8001,
+                                             1, // floor slope
+                                             0};
     EXPECT_EQ(Words(*level, n, static_cast<int>(want.size())), want);
     EXPECT_EQ(level->NumFloorData, n + static_cast<int>(want.size()));
     EXPECT_EQ(level->FloorData[0], level->NumFloorData);
@@ -304,7 +325,8 @@ TEST(BuildLevel, RefusesWhatDoesNotFit) {
              p.Rooms[0].Grid.NumZSectors = 32;
          },
          "room 1: a grid of 32 x 33 sectors, at most 1024 fit"},
-        {"door without a target", [](TEditorProject& p) { EditorStyle(p.Rooms[1], 2, 1).Kind = skSidePortal; },
+        {"door without a target",
+         [](TEditorProject& p) { EditorStyle(p.Rooms[1], 2, 1).Kind = skSidePortal; },
          "room 2: sector 4: a door without a target room"},
         {"door chain past the floor data",
          [](TEditorProject& p) {
@@ -358,7 +380,8 @@ TEST(BuildLevel, FloorTemplateSizes) {
     } cases[] = {
         {20000, false, ""},
         {20001, false, "the floor data needs 20002 words, at most 20001 fit"},
-        {20000, true, "room 1: sector 1: its door needs more floor data than the 20001 words the level holds"},
+        {20000, true,
+         "room 1: sector 1: its door needs more floor data than the 20001 words the level holds"},
         {19998, true, ""},
         {20002, false, "FOLDER/floor.dat: 20002 floor-data words, at most 20001 fit"},
         {288, false, "FOLDER/floor.dat: 288 floor-data words, a template holds at least 289"},
