@@ -121,6 +121,19 @@ TEST_F(BuildRoad, MissingFilesAreReportedAndTheBuildGoesOn) {
     EXPECT_TRUE(Run(paths).Messages.empty());
 }
 
+TEST_F(BuildRoad, FilesThatAreRefusedAreReportedAndTheBuildGoesOn) {
+    TBuildPaths paths = Paths();
+    paths.Items = dir.File("junk.itm");
+    paths.Meshes = dir.File("junk.msh");
+    WriteBytes(paths.Items, std::vector<std::uint8_t>(40, 'x'));
+    WriteBytes(paths.Meshes, std::vector<std::uint8_t>(40, 'x'));
+    TBuildReport report = Run(paths);
+    EXPECT_EQ(report.Messages, (std::vector<std::string>{"Items file " + paths.Items + " is not an items file",
+                                                         "Meshes file " + paths.Meshes + " is not a meshes file"}));
+    EXPECT_TRUE(report.Written);
+    EXPECT_EQ(Written()->NumEntities, 1);
+}
+
 TEST_F(BuildRoad, ScriptErrorIsShownAndTheLevelStillWritten) {
     std::string text;
     for (int i = 1; i < 12; ++i)
