@@ -1,6 +1,8 @@
 #include "editor/project_file.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -177,15 +179,21 @@ std::uint8_t ReadProjectBytes(TEditorProject& project, const std::uint8_t* data,
     if (head[0] != 16 || std::string_view(reinterpret_cast<const char*>(head + 1), 16) != ProjectMagic)
         return vlmNotAProject;
 
-    // A read that fails half way must not cost the project in memory.
-    auto copy = std::make_unique<TEditorProject>();
+    // A read that fails half way must not cost the project in memory. Zeroed by calloc: pages the file does
+    // not reach are never touched before the copy.
+    std::unique_ptr<TEditorProject, decltype(&std::free)> copy(
+        static_cast<TEditorProject*>(std::calloc(1, sizeof(TEditorProject))), &std::free);
+    if (!copy) throw std::bad_alloc();
     try {
         ReadBody(in, *copy, version);
     } catch (const TDoesNotFit& e) {
         if (message) *message = path + ": " + e.What;
         return vlmDoesNotFit;
     }
-    std::memcpy(static_cast<void*>(&project), copy.get(), sizeof project);
+    // The copy beyond its rooms is zero: clear that part rather than read the untouched pages.
+    const std::size_t used = offsetof(TEditorProject, Rooms) + sizeof(TEditorRoom) * copy->RoomCount;
+    std::memcpy(static_cast<void*>(&project), copy.get(), used);
+    std::memset(reinterpret_cast<std::uint8_t*>(&project) + used, 0, sizeof project - used);
     return vlmRead;
 }
 

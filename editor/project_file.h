@@ -28,7 +28,8 @@ enum : std::uint8_t {
     vlmRead = 0,
     vlmOldFormat = 1,  // version byte below 4 (tested before the magic); show OldFormatMessage
     vlmNotAProject = 2, // the magic differs; show NotAProjectMessage, but the path still goes to the recent files
-    vlmDoesNotFit = 3, // counts the project cannot hold; the message names the file and what is wrong
+    vlmDoesNotFit = 3, // counts the project cannot hold; the message names the file and what is wrong.
+                       // The open failed, as after an I/O error: the recent files stay as they are.
 };
 
 // Empties a project: every byte zero, then CurrentRoom 1. The record side of New, which also clears

@@ -20,7 +20,13 @@ std::uint8_t Read(TEditorProject& p, const std::vector<std::uint8_t>& bytes, std
 }
 
 // A project in memory that a failed read must leave alone.
-std::unique_ptr<TEditorProject> Earlier() { return MakeProjectFixture(5, {{2, 2, 1}}, 99).Want; }
+TProjectPtr Earlier() { return MakeProjectFixture(5, {{2, 2, 1}}, 99).Want; }
+
+TProjectPtr CopyOf(const TEditorProject& p) {
+    auto copy = NewProjectRecord();
+    std::memcpy(static_cast<void*>(copy.get()), &p, sizeof p);
+    return copy;
+}
 
 } // namespace
 
@@ -148,7 +154,7 @@ TEST(ProjectFile, OldFormatsAndForeignFilesLeaveTheProjectAsItWas) {
         std::vector<std::uint8_t> bytes = good;
         bytes[c.at] = c.value;
         if (std::string(c.name).find("foreign") != std::string::npos) bytes[5] = 'X';
-        auto p = Earlier();
+        auto p = CopyOf(*earlier);
         std::string message;
         EXPECT_EQ(Read(*p, bytes, &message), c.outcome) << c.name;
         EXPECT_TRUE(message.empty()) << c.name;
@@ -169,7 +175,7 @@ TEST(ProjectFile, ATruncatedFileRaisesAndLeavesTheProjectAsItWas) {
     auto earlier = Earlier();
     for (std::size_t cut : cuts) {
         std::vector<std::uint8_t> bytes(f.File.begin(), f.File.begin() + static_cast<long>(cut));
-        auto p = Earlier();
+        auto p = CopyOf(*earlier);
         try {
             Read(*p, bytes, nullptr, "cut.vlm");
             ADD_FAILURE() << "a file cut at " << cut << " was read";
@@ -209,7 +215,7 @@ TEST(ProjectFile, CountsBeyondTheCapacitiesAreRefusedWithoutChangingTheProject) 
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = f.File;
         c.patch(bytes);
-        auto p = Earlier();
+        auto p = CopyOf(*earlier);
         std::string message;
         EXPECT_EQ(Read(*p, bytes, &message), vlmDoesNotFit) << c.message;
         EXPECT_EQ(message, c.message);

@@ -2,14 +2,23 @@
 
 #include "project_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 
-std::unique_ptr<TEditorProject> NewProjectRecord() { return std::make_unique<TEditorProject>(); }
+void TProjectDeleter::operator()(TEditorProject* p) const { std::free(p); }
+
+TProjectPtr NewProjectRecord() {
+    void* p = std::calloc(1, sizeof(TEditorProject));
+    if (!p) throw std::bad_alloc();
+    return TProjectPtr(static_cast<TEditorProject*>(p));
+}
 
 ::testing::AssertionResult SameProject(const TEditorProject& a, const TEditorProject& b) {
     const auto* pa = reinterpret_cast<const unsigned char*>(&a);
     const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+    if (std::memcmp(pa, pb, sizeof(TEditorProject)) == 0) return ::testing::AssertionSuccess();
     for (std::size_t i = 0; i < sizeof(TEditorProject); ++i)
         if (pa[i] != pb[i])
             return ::testing::AssertionFailure()

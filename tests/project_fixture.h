@@ -13,7 +13,11 @@
 #include "editor/project_model.h"
 
 // A project on the heap, zeroed (the record is far too large for the stack).
-std::unique_ptr<TEditorProject> NewProjectRecord();
+struct TProjectDeleter {
+    void operator()(TEditorProject* p) const;
+};
+using TProjectPtr = std::unique_ptr<TEditorProject, TProjectDeleter>;
+TProjectPtr NewProjectRecord();
 
 // Byte-for-byte equality; on a difference the message gives its offset in the record.
 ::testing::AssertionResult SameProject(const TEditorProject& a, const TEditorProject& b);
@@ -25,7 +29,7 @@ struct TRoomShape {
 
 struct TProjectFixture {
     std::vector<std::uint8_t> File;
-    std::unique_ptr<TEditorProject> Want;
+    TProjectPtr Want;
     // Offsets in File of the header's CurrentRoom and RoomCount, and of each room block's start.
     std::size_t CurrentRoomAt = 0, RoomCountAt = 0;
     std::vector<std::size_t> RoomAt;
