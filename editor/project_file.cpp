@@ -1,9 +1,6 @@
 #include "editor/project_file.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -97,8 +94,17 @@ void ReadRoom(TByteReader& in, TEditorRoom& room, int number) {
     in.Skip(PadBytes);
 }
 
-// The header after the version byte and the rooms, into project, which is zero.
-void ReadBody(TByteReader& in, TEditorProject& project, std::uint8_t version) {
+// What a file holds before it replaces the project: the header and the rooms in use.
+struct TReadProject {
+    TShortString<100> Description{};
+    TShortString<250> Comments{};
+    TShortString<100> BaseLevelPath{}, ItemsPath{}, MeshesPath{}, ScriptPath{}, OutputPath{};
+    std::uint8_t CurrentRoom = 0, RoomCount = 0;
+    std::vector<TEditorRoom> Rooms;
+};
+
+// The header after the version byte, and the rooms.
+void ReadBody(TByteReader& in, TReadProject& project, std::uint8_t version) {
     project.Description = in.Read<TShortString<100>>();
     project.Comments = in.Read<TShortString<250>>();
     project.BaseLevelPath = in.Read<TShortString<100>>();
@@ -115,9 +121,26 @@ void ReadBody(TByteReader& in, TEditorProject& project, std::uint8_t version) {
         DoesNotFit("current room " + std::to_string(current) + ", outside 1.." + std::to_string(last));
     project.CurrentRoom = current;
     project.RoomCount = count;
+    project.Rooms.reserve(count);
     for (int r = 0; r < count; ++r)
-        ReadRoom(in, project.Rooms[r], r + 1);
+        ReadRoom(in, project.Rooms.emplace_back(), r + 1); // value-initialised: zero
     in.Skip(PadBytes);
+}
+
+// Replaces project with what was read; everything else is zero, as after New.
+void Replace(TEditorProject& project, const TReadProject& read) {
+    ClearProject(project);
+    project.Description = read.Description;
+    project.Comments = read.Comments;
+    project.BaseLevelPath = read.BaseLevelPath;
+    project.ItemsPath = read.ItemsPath;
+    project.MeshesPath = read.MeshesPath;
+    project.ScriptPath = read.ScriptPath;
+    project.OutputPath = read.OutputPath;
+    project.CurrentRoom = read.CurrentRoom;
+    project.RoomCount = read.RoomCount;
+    if (!read.Rooms.empty())
+        std::memcpy(static_cast<void*>(project.Rooms), read.Rooms.data(), read.Rooms.size() * sizeof(TEditorRoom));
 }
 
 } // namespace
@@ -179,21 +202,15 @@ std::uint8_t ReadProjectBytes(TEditorProject& project, const std::uint8_t* data,
     if (head[0] != 16 || std::string_view(reinterpret_cast<const char*>(head + 1), 16) != ProjectMagic)
         return vlmNotAProject;
 
-    // A read that fails half way must not cost the project in memory. Zeroed by calloc: pages the file does
-    // not reach are never touched before the copy.
-    std::unique_ptr<TEditorProject, decltype(&std::free)> copy(
-        static_cast<TEditorProject*>(std::calloc(1, sizeof(TEditorProject))), &std::free);
-    if (!copy) throw std::bad_alloc();
+    // A read that fails half way must not cost the project in memory.
+    TReadProject read;
     try {
-        ReadBody(in, *copy, version);
+        ReadBody(in, read, version);
     } catch (const TDoesNotFit& e) {
         if (message) *message = path + ": " + e.What;
         return vlmDoesNotFit;
     }
-    // The copy beyond its rooms is zero: clear that part rather than read the untouched pages.
-    const std::size_t used = offsetof(TEditorProject, Rooms) + sizeof(TEditorRoom) * copy->RoomCount;
-    std::memcpy(static_cast<void*>(&project), copy.get(), used);
-    std::memset(reinterpret_cast<std::uint8_t*>(&project) + used, 0, sizeof project - used);
+    Replace(project, read);
     return vlmRead;
 }
 
