@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr std::size_t MagicBytes = 17;        // length byte and 16 characters
-constexpr std::size_t PadBytes = 40;          // the zeros after each room and after the last one
-constexpr std::size_t RoomFixedBytes = 130;   // a room block without its sectors, styles and views
+constexpr std::size_t MagicBytes = 17;      // length byte and 16 characters
+constexpr std::size_t PadBytes = 40;        // the zeros after each room and after the last one
+constexpr std::size_t RoomFixedBytes = 130; // a room block without its sectors, styles and views
 constexpr std::size_t SectorFileBytes = 8 + sizeof(TSectorStyle); // a sector and its style
 
 static_assert(sizeof(TSector) == 8);
@@ -20,9 +20,13 @@ struct TDoesNotFit {
     std::string What;
 };
 
-[[noreturn]] void DoesNotFit(std::string what) { throw TDoesNotFit{std::move(what)}; }
+[[noreturn]] void DoesNotFit(std::string what) {
+    throw TDoesNotFit{std::move(what)};
+}
 
-std::string RoomPrefix(int room) { return "room " + std::to_string(room) + ": "; }
+std::string RoomPrefix(int room) {
+    return "room " + std::to_string(room) + ": ";
+}
 
 // The capacities, shared by the writer's guard and the reader's checks; room counts from 1.
 void CheckSectors(int room, unsigned z, unsigned x) {
@@ -140,7 +144,8 @@ void Replace(TEditorProject& project, const TReadProject& read) {
     project.CurrentRoom = read.CurrentRoom;
     project.RoomCount = read.RoomCount;
     if (!read.Rooms.empty())
-        std::memcpy(static_cast<void*>(project.Rooms), read.Rooms.data(), read.Rooms.size() * sizeof(TEditorRoom));
+        std::memcpy(static_cast<void*>(project.Rooms), read.Rooms.data(),
+                    read.Rooms.size() * sizeof(TEditorRoom));
 }
 
 } // namespace

@@ -24,13 +24,12 @@ inline constexpr const char* OldFormatMessage = " Old 2D file format not support
 inline constexpr const char* NotAProjectMessage = "Error Opening the file!";
 
 // Outcomes of ReadProjectFile. Only vlmRead changes the project.
-enum : std::uint8_t {
-    vlmRead = 0,
-    vlmOldFormat = 1,  // version byte below 4 (tested before the magic); show OldFormatMessage
-    vlmNotAProject = 2, // the magic differs; show NotAProjectMessage, but the path still goes to the recent files
-    vlmDoesNotFit = 3, // counts the project cannot hold; the message names the file and what is wrong.
-                       // The open failed, as after an I/O error: the recent files stay as they are.
-};
+// - vlmOldFormat: the version byte is below 4 (tested before the magic); the caller shows OldFormatMessage.
+// - vlmNotAProject: the magic differs; the caller shows NotAProjectMessage, and the path still goes to the
+//   recent files.
+// - vlmDoesNotFit: counts the project cannot hold; the message names the file and what is wrong. The open
+//   failed, as after an I/O error: the recent files stay as they are.
+enum : std::uint8_t { vlmRead = 0, vlmOldFormat = 1, vlmNotAProject = 2, vlmDoesNotFit = 3 };
 
 // Empties a project: every byte zero, then CurrentRoom 1. The record side of New, which also clears
 // ProjectFileName and the windows.
@@ -53,7 +52,8 @@ void WriteProjectFile(const TEditorProject& project, const std::string& path);
 // sectors (NumZSectors x NumXSectors) in a room, a portal-view count outside 0..20, and a CurrentRoom outside
 // 1..RoomCount (exactly 1 when there are no rooms); *message (when given) then names the file and the fault.
 // Bytes after the final 40 are ignored.
-std::uint8_t ReadProjectFile(TEditorProject& project, const std::string& path, std::string* message = nullptr);
+std::uint8_t ReadProjectFile(TEditorProject& project, const std::string& path,
+                             std::string* message = nullptr);
 
 // The same on bytes already in memory; path only names the file in messages and errors.
 std::uint8_t ReadProjectBytes(TEditorProject& project, const std::uint8_t* data, std::size_t size,

@@ -10,7 +10,8 @@
 inline constexpr const char* RecentFilesFileName = "rconfig.cnf";
 // The editor's own updates never make the list longer.
 constexpr std::size_t MaxRecentFiles = 5;
-// Recent entry i is the File menu's item at this position + i: nine items of the menu's own, then a separator.
+// Recent entry i is the File menu's item at this position + i: nine items of the menu's own, then a
+// separator.
 constexpr int FirstRecentMenuItem = 10;
 
 // The list of the running editor, newest first; empty until the main window loads it.

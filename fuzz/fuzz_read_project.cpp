@@ -12,7 +12,9 @@
 
 namespace {
 
-TEditorProject* NewRecord() { return static_cast<TEditorProject*>(std::calloc(1, sizeof(TEditorProject))); }
+TEditorProject* NewRecord() {
+    return static_cast<TEditorProject*>(std::calloc(1, sizeof(TEditorProject)));
+}
 
 // The project that every failed read must leave alone: two rooms with content, and marks in the rest.
 const TEditorProject& Earlier() {
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(room.PortalCount >= 0 && room.PortalCount <= MaxPortalViews, "portal views");
     }
     const std::vector<std::uint8_t> bytes = ProjectFileBytes(p);
-    Check(ReadProjectBytes(*again, bytes.data(), bytes.size(), "again.vlm") == vlmRead, "the saved file reads");
+    Check(ReadProjectBytes(*again, bytes.data(), bytes.size(), "again.vlm") == vlmRead,
+          "the saved file reads");
     Check(std::memcmp(again, project, sizeof *project) == 0, "save and open give back the project");
     std::memcpy(static_cast<void*>(project), &Earlier(), sizeof *project);
     return 0;

@@ -1,5 +1,5 @@
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -20,7 +20,9 @@ std::uint8_t Read(TEditorProject& p, const std::vector<std::uint8_t>& bytes, std
 }
 
 // A project in memory that a failed read must leave alone.
-TProjectPtr Earlier() { return MakeProjectFixture(5, {{2, 2, 1}}, 99).Want; }
+TProjectPtr Earlier() {
+    return MakeProjectFixture(5, {{2, 2, 1}}, 99).Want;
+}
 
 TProjectPtr CopyOf(const TEditorProject& p) {
     auto copy = NewProjectRecord();
@@ -169,8 +171,19 @@ TEST(ProjectFile, OldFormatsAndForeignFilesLeaveTheProjectAsItWas) {
 TEST(ProjectFile, ATruncatedFileRaisesAndLeavesTheProjectAsItWas) {
     TProjectFixture f = MakeProjectFixture(5, ThreeRooms);
     const std::size_t r2 = f.RoomAt[1], r3 = f.RoomAt[2];
-    const std::size_t cuts[] = {0,      10,     17,     18,          500,    875, 877,
-                                r2 - 1, r2 + 3, r2 + 90, r3 + 86 + 8, r3 + 200, f.File.size() - 41,
+    const std::size_t cuts[] = {0,
+                                10,
+                                17,
+                                18,
+                                500,
+                                875,
+                                877,
+                                r2 - 1,
+                                r2 + 3,
+                                r2 + 90,
+                                r3 + 86 + 8,
+                                r3 + 200,
+                                f.File.size() - 41,
                                 f.File.size() - 1};
     auto earlier = Earlier();
     for (std::size_t cut : cuts) {

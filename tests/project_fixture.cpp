@@ -7,7 +7,9 @@
 #include <new>
 #include <random>
 
-void TProjectDeleter::operator()(TEditorProject* p) const { std::free(p); }
+void TProjectDeleter::operator()(TEditorProject* p) const {
+    std::free(p);
+}
 
 TProjectPtr NewProjectRecord() {
     void* p = std::calloc(1, sizeof(TEditorProject));
@@ -21,14 +23,16 @@ TProjectPtr NewProjectRecord() {
     if (std::memcmp(pa, pb, sizeof(TEditorProject)) == 0) return ::testing::AssertionSuccess();
     for (std::size_t i = 0; i < sizeof(TEditorProject); ++i)
         if (pa[i] != pb[i])
-            return ::testing::AssertionFailure()
-                   << "the records differ at byte " << i << " (room record " << sizeof(TEditorRoom) << " bytes, "
-                   << "rooms from " << offsetof(TEditorProject, Rooms) << "): " << int(pa[i]) << " vs "
-                   << int(pb[i]);
+            return ::testing::AssertionFailure() << "the records differ at byte " << i << " (room record "
+                                                 << sizeof(TEditorRoom) << " bytes, "
+                                                 << "rooms from " << offsetof(TEditorProject, Rooms)
+                                                 << "): " << int(pa[i]) << " vs " << int(pb[i]);
     return ::testing::AssertionSuccess();
 }
 
-void PutU8(std::vector<std::uint8_t>& b, std::size_t at, std::uint8_t v) { b.at(at) = v; }
+void PutU8(std::vector<std::uint8_t>& b, std::size_t at, std::uint8_t v) {
+    b.at(at) = v;
+}
 void PutU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
     b.at(at) = v & 0xFF;
     b.at(at + 1) = v >> 8;
@@ -110,7 +114,8 @@ void EmitRoom(TEmitter& e, TEditorRoom& room, const TRoomShape& shape, unsigned 
 
 } // namespace
 
-TProjectFixture MakeProjectFixture(std::uint8_t version, const std::vector<TRoomShape>& rooms, unsigned seed) {
+TProjectFixture MakeProjectFixture(std::uint8_t version, const std::vector<TRoomShape>& rooms,
+                                   unsigned seed) {
     TProjectFixture f;
     f.Want = NewProjectRecord();
     TEditorProject& p = *f.Want;

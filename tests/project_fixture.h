@@ -43,7 +43,9 @@ TProjectFixture MakeProjectFixture(std::uint8_t version, const std::vector<TRoom
 
 // Offsets inside a room block.
 constexpr std::size_t RoomNumZAt = 82, RoomNumXAt = 84;
-inline std::size_t RoomPortalCountAt(const TRoomShape& r) { return 86 + 110u * r.Z * r.X; }
+inline std::size_t RoomPortalCountAt(const TRoomShape& r) {
+    return 86 + 110u * r.Z * r.X;
+}
 
 void PutU8(std::vector<std::uint8_t>& b, std::size_t at, std::uint8_t v);
 void PutU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v);

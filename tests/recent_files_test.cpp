@@ -29,8 +29,8 @@ TEST(RecentFiles, AKnownPathMovesToTheTop) {
         {{"/p/a.vlm", "/p/b.vlm"}, "/p/a.vlm", {"/p/a.vlm", "/p/b.vlm"}},
         {{"/p/a.vlm", "/P/B.VLM"}, "/p/b.vlm", {"/p/b.vlm", "/p/a.vlm"}},
         {{"1", "2", "3", "4", "5"}, "5", {"5", "1", "2", "3", "4"}},
-        {{"/p/\xC9t\xE9.vlm"}, "/P/\xE9T\xC9.VLM", {"/P/\xE9T\xC9.VLM"}}, // accented letters, ANSI
-        {{"/p/a.vlm"}, "/p/a.vlm ", {"/p/a.vlm ", "/p/a.vlm"}},            // not the same path
+        {{"/p/\xC9t\xE9.vlm"}, "/P/\xE9T\xC9.VLM", {"/P/\xE9T\xC9.VLM"}},     // accented letters, ANSI
+        {{"/p/a.vlm"}, "/p/a.vlm ", {"/p/a.vlm ", "/p/a.vlm"}},               // not the same path
         {{"/p/a\xD7.vlm"}, "/p/a\xF7.vlm", {"/p/a\xF7.vlm", "/p/a\xD7.vlm"}}, // signs, not letters
     };
     for (const Case& c : cases) {
