@@ -2,13 +2,9 @@
 // widgets (or to an offscreen surface) and deliver the widgets' events through the Do... calls.
 #pragma once
 
+#include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/gl_surface.h"
-
-class TForm : public TObject {
-  public:
-    TNotifyEvent OnPaint;
-};
 
 // A panel hosting a GL surface. Event handlers are plain slots: whoever sets one replaces the one before,
 // so a control that chains to the previous handler (the viewport does) must be hooked after the others.
