@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/project_file.h"
+#include "project/project_file.h"
 
 namespace {
 

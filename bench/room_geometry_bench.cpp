@@ -9,10 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 #include "level/ai_boxes.h"
 #include "level/build_error.h"
-#include "level/room_faces.h"
+#include "levelbuild/room_faces.h"
 #include "level/room_mesh.h"
 
 namespace {

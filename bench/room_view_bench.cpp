@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 #include "platform/offscreen/offscreen_surface.h"
 #include "view/room_scene.h"
 #include "view/xebopgl.h"

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 CXX=${CXX:-clang++}
 mkdir -p build-fuzz
 "$CXX" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
-  fuzz/fuzz_read_project.cpp editor/project_file.cpp editor/project_model.cpp level/binfile.cpp \
+  fuzz/fuzz_read_project.cpp project/project_file.cpp project/project_model.cpp level/binfile.cpp \
   -o build-fuzz/fuzz_read_project
 echo "built build-fuzz/fuzz_read_project"
 if [ $# -ge 1 ]; then

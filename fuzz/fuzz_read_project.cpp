@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/project_file.h"
+#include "project/project_file.h"
 #include "level/binfile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 
 // The project on the heap, zeroed (it is far too large for the stack).
 std::unique_ptr<TEditorProject> NewProject();

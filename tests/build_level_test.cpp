@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "build_fixture.h"
-#include "editor/build_level.h"
+#include "levelbuild/build_level.h"
 #include "level/binfile.h"
 #include "level/build_error.h"
 #include "test_support.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "build_fixture.h"
-#include "editor/build_level.h"
+#include "levelbuild/build_level.h"
 #include "itemtool/items_writer.h"
 #include "level/binfile.h"
 #include "level/build_error.h"

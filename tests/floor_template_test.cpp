@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "build_fixture.h"
-#include "editor/build_level.h"
+#include "levelbuild/build_level.h"
 #include "test_support.h"
-#include "view/sector_shapes.h"
+#include "level/sector_shapes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/project_file.h"
+#include "project/project_file.h"
 #include "level/binfile.h"
 #include "project_fixture.h"
 #include "test_support.h"

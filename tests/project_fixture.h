@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 
 // A project on the heap, zeroed (the record is far too large for the stack).
 struct TProjectDeleter {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 
 // Must see the global before any other test of this program touches it.
 TEST(ProjectGlobal, StartsAllZero) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/recent_files.h"
+#include "project/recent_files.h"
 #include "level/binfile.h"
 #include "test_support.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "level/build_error.h"
-#include "level/room_faces.h"
+#include "levelbuild/room_faces.h"
 
 namespace {
 

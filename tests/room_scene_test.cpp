@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 #include "scene_gl_fixture.h"
 #include "view/room_scene.h"
 

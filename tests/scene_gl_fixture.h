@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 #include "platform/offscreen/offscreen_surface.h"
 #include "view/room_scene.h"
 #include "view/xebopgl.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/sector_shapes.h"
+#include "level/sector_shapes.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "editor/project_model.h"
-#include "view/sector_shapes.h"
+#include "project/project_model.h"
+#include "level/sector_shapes.h"
 
 // Room n (1-based) of the project's room records, or null when n lies outside them.
 inline TEditorRoom* ProjectRoom(TEditorProject& project, std::int32_t n) {

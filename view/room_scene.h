@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 #include "view/gl_figure.h"
 
 // Render modes of tr_scene::RenderMode; any other value draws nothing.

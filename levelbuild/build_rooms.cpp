@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/build_level.h"
+#include "levelbuild/build_level.h"
 #include "level/build_error.h"
-#include "level/room_faces.h"
-#include "view/sector_shapes.h"
+#include "levelbuild/room_faces.h"
+#include "level/sector_shapes.h"
 
 namespace {
 

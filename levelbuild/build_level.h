@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 #include "level/level_model.h"
 #include "level/room_mesh.h"
 

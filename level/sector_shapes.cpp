@@ -1,4 +1,4 @@
-#include "view/sector_shapes.h"
+#include "level/sector_shapes.h"
 
 namespace {
 

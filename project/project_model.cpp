@@ -1,4 +1,4 @@
-#include "editor/project_model.h"
+#include "project/project_model.h"
 
 TEditorProject Project;
 std::string ProjectFileName;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/build_level.h"
+#include "levelbuild/build_level.h"
 #include "level/binfile.h"
 #include "level/build_error.h"
 

@@ -1,4 +1,4 @@
-#include "editor/project_file.h"
+#include "project/project_file.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 
 // Stored as a length-prefixed string at the start of every project file.
 inline constexpr const char* ProjectMagic = "Quorvex Vlm file";

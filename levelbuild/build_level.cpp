@@ -1,5 +1,5 @@
 // Build Level's road: the base level, the project's rooms and floor data, the optional files, the write.
-#include "editor/build_level.h"
+#include "levelbuild/build_level.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "editor/recent_files.h"
+#include "project/recent_files.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "level/room_faces.h"
+#include "levelbuild/room_faces.h"
 
 #include <cstdint>
 #include <string>

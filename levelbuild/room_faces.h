@@ -7,10 +7,10 @@
 
 #include <span>
 
-#include "editor/project_model.h"
+#include "project/project_model.h"
 #include "level/level_model.h"
 #include "level/room_mesh.h"
-#include "view/sector_shapes.h"
+#include "level/sector_shapes.h"
 
 // Appends the faces of one room to the list: first the floor part of every sector, then the ceiling
 // part, sectors in SectorIndex order. The grid holds level heights (signed clicks); styles is the work
