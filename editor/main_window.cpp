@@ -1,0 +1,164 @@
+#include "editor/main_window.h"
+
+#include "editor/dialogs.h"
+#include "editor/editor_globals.h"
+#include "editor/project_commands.h"
+#include "editor/texture_viewer.h"
+#include "editor/tool_window.h"
+#include "project/project_model.h"
+
+namespace {
+constexpr int InfoBarHeight = 48;
+constexpr int StatusBarHeight = 22;
+} // namespace
+
+TForm1::TForm1() {
+    SetCaption("Quorvex's Velmoran3D");
+    Left = 218;
+    Top = 2;
+    ClientWidth = 422;
+    ClientHeight = 417;
+
+    InfoBar.Align = TAlign::alTop;
+    InfoBar.SetBounds(0, 0, ClientWidth, InfoBarHeight);
+    GroupBox1.Caption = "Height Selector";
+    GroupBox1.SetBounds(4, 2, 110, 42);
+    Label1.Bold = true;
+    Label1.SetCaption("1");
+    Label1.SetBounds(10, 18, 90, 18);
+    GroupBox2.Caption = "Current Room";
+    GroupBox2.SetBounds(120, 2, 200, 42);
+    Label2.SetCaption("None");
+    Label2.SetBounds(10, 18, 180, 18);
+    StatusBar1.Align = TAlign::alBottom;
+    StatusBar1.SetBounds(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
+    StatusBar1.SetPanelWidth(0, 50);
+
+    Panel1 = &Application.Backend().CreateGLPanel(*this, 0, InfoBarHeight, ClientWidth,
+                                                  ClientHeight - InfoBarHeight - StatusBarHeight);
+
+    auto on = [this](void (TForm1::*handler)(TObject*)) {
+        return [this, handler](TObject* sender) { (this->*handler)(sender); };
+    };
+    File1 = &MainMenu1.Items.Add("&File");
+    New1 = &File1->Add("&New", {}, on(&TForm1::New1Click));
+    Open1 = &File1->Add("&Open", {vkF3, {}}, on(&TForm1::Open1Click));
+    Save1 = &File1->Add("&Save", {'S', ssCtrl}, on(&TForm1::Save1Click));
+    SaveAs1 = &File1->Add("Save &As...", {}, on(&TForm1::SaveAs1Click));
+    File1->Add("-");
+    OpenBase1 = &File1->Add("Open &Base", {'B', ssCtrl}, on(&TForm1::OpenBase1Click));
+    BuildLevel1 = &File1->Add("Build &Level", {vkF10, {}}, on(&TForm1::BuildLevel1Click));
+    File1->Add("-");
+    Exit1 = &File1->Add("&Exit", {}, on(&TForm1::Exit1Click));
+    Rooms1 = &MainMenu1.Items.Add("&Rooms");
+    AddRoom1 = &Rooms1->Add("&Add Room", {vkInsert, ssShift}, on(&TForm1::AddRoom1Click));
+    EditProperties1 = &Rooms1->Add("&Edit Properties", {vkInsert, ssCtrl}, on(&TForm1::EditProperties1Click));
+    DeleteRoom1 = &Rooms1->Add("&Delete Room", {vkDelete, ssCtrl}, on(&TForm1::DeleteRoom1Click));
+    Clone1 = &Rooms1->Add("&Clone Room", {'C', ssCtrl}, on(&TForm1::Clone1Click));
+    Rooms1->Add("-");
+    SendtoFront1 = &Rooms1->Add("Send to &Front", {}, on(&TForm1::SendtoFront1Click));
+    SendtoBack1 = &Rooms1->Add("Send to &Back", {}, on(&TForm1::SendtoBack1Click));
+    SendtoLeft1 = &Rooms1->Add("Send to &Left", {}, on(&TForm1::SendtoLeft1Click));
+    SendtoRight1 = &Rooms1->Add("Send to &Right", {}, on(&TForm1::SendtoRight1Click));
+    SendtoDown1 = &Rooms1->Add("Send to &Down", {}, on(&TForm1::SendtoDown1Click));
+    SendtoUp1 = &Rooms1->Add("Send to &Up", {}, on(&TForm1::SendtoUp1Click));
+    Rooms1->Add("-");
+    ShowTolbar1 = &Rooms1->Add("&Show Tools bar", {}, on(&TForm1::ShowTolbar1Click));
+    Textures1 = &MainMenu1.Items.Add("&Textures");
+    ShowTextures1 = &Textures1->Add("&Show Textures", {'T', ssCtrl}, on(&TForm1::ShowTextures1Click));
+    Help1 = &MainMenu1.Items.Add("&Help");
+    keysGuide1 = &Help1->Add("&Keys Guide", {vkF1, {}}, on(&TForm1::keysGuide1Click));
+    Credits1 = &Help1->Add("&About...", {}, on(&TForm1::Credits1Click));
+
+    OpenDialog1.Filter = "Velmoran3d 's File  (*.VLM)|*.vlm";
+    OpenDialog1.DefaultExt = "Vlm";
+    OpenDialog1.Options = ofHideReadOnly | ofFileMustExist | ofEnableSizing;
+    OpenDialog1.Title = "Open VLM file";
+    SaveDialog1.Filter = "Velmoran3d 's File  (*.VLM)|*.vlm";
+    SaveDialog1.DefaultExt = "vlm";
+    SaveDialog1.Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+    OpenDialog2.Filter = "All Tomb Raider Files (*.phd, *.tub, *.tr2)|*.phd;*.tub;*.tr2";
+    OpenDialog3.Filter = "XebItem file format  (*.itm)|*.itm";
+    OpenDialog4.Filter = "Sorvu file format  (*.msh)|*.msh";
+    SaveDialog2.Filter = "All Tomb Raider Files  (*.phd, *.tub, *.tr2)|*.phd;*.tub;*.tr2";
+    SaveDialog2.Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+    OpenDialog5.Filter = "Scripting File  (*.scp)|*.scp";
+
+    OnShow = on(&TForm1::FormShow);
+    OnKeyDown = [this](TObject* sender, std::uint16_t& key, TShiftState shift) {
+        FormKeyDown(sender, key, shift);
+    };
+    OnKeyPress = [this](TObject* sender, char& key) { FormKeyPress(sender, key); };
+    OnCloseQuery = [](TObject*, bool& canClose) { canClose = QuerySaveChanges(); };
+    // The editing handler must be in place before the viewport hooks the panel: the viewport keeps it
+    // and calls it after its own work.
+    Panel1->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+        Panel1MouseDown(sender, button, shift, x, y);
+    };
+    FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate(TObject*) {
+    viewport_ = std::make_unique<TGLViewport>(this);
+    Viewport = viewport_.get();
+    Viewport->AttachToPanel(Panel1);
+    Viewport->RenderProc = [this] { DrawSceneCallback(); };
+    scene_ = std::make_unique<tr_scene>();
+    Scene = scene_.get();
+    Scene->RenderMode = rmWireframe;
+    camera_ = std::make_unique<TGLCamera>();
+    Camera = camera_.get();
+    Viewport->SetCamera(Camera);
+    Viewport->PickOnClickDisabled = true;
+    // TODO(start-up): "solid.bmp" as texture 4000.
+    ExeDir = ProgramFolder();
+    ProjectFileName.clear();
+    Project.RoomCount = 0;
+    Project.CurrentRoom = 1;
+    Scene->CurrentRoom = 1;
+    Scene->NeighbourRoom = 0;
+    Scene->Project = &Project;
+    Scene->EditLevel = 0;
+    // TODO(start-up): the recent files into the File menu.
+}
+
+void TForm1::FormShow(TObject*) {
+    Form2->Show();
+}
+
+void TForm1::DrawSceneCallback() {
+    Scene->Render();
+}
+
+void TForm1::RefreshRoomPanel() {}
+void TForm1::ShowTextures1Click(TObject*) {
+    Form8->Show();
+}
+void TForm1::ShowTolbar1Click(TObject*) {
+    Form2->Show();
+}
+void TForm1::Credits1Click(TObject*) {
+    Form5->ShowModal();
+    Viewport->Render();
+}
+void TForm1::keysGuide1Click(TObject*) {
+    Form6->ShowModal();
+    Viewport->Render();
+}
+void TForm1::Exit1Click(TObject*) {
+    Close();
+}
+void TForm1::AddRoom1Click(TObject*) {
+    Form2->SpeedButton19.Click();
+}
+void TForm1::EditProperties1Click(TObject*) {
+    Form2->SpeedButton20.Click();
+}
+void TForm1::DeleteRoom1Click(TObject*) {
+    Form2->SpeedButton21.Click();
+}
+void TForm1::Clone1Click(TObject*) {
+    Form2->SpeedButton22.Click();
+}
