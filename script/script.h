@@ -23,6 +23,11 @@ std::string StrUpperAscii(std::string s);
 class EConvertError : public std::runtime_error {
   public:
     explicit EConvertError(const std::string& text);
+    // The whole message, as bytes: what() ends at the first NUL byte the parameter text may hold.
+    const std::string& Message() const { return Text; }
+
+  private:
+    std::string Text;
 };
 
 // A line with more parameters than ScriptParams holds.

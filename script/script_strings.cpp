@@ -45,8 +45,16 @@ std::string StrUpperAscii(std::string s) {
     return s;
 }
 
+namespace {
+
+std::string ConvertMessage(const std::string& text) {
+    return "'" + text + "' is not a valid integer value";
+}
+
+} // namespace
+
 EConvertError::EConvertError(const std::string& text)
-    : std::runtime_error("'" + text + "' is not a valid integer value") {}
+    : std::runtime_error(ConvertMessage(text)), Text(ConvertMessage(text)) {}
 
 ETooManyParameters::ETooManyParameters() : std::runtime_error("Too many parameters") {}
 

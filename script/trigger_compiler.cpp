@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "script/script_level.h"
 #include "script/trscript.h"
@@ -82,6 +85,99 @@ bool ValidOperand(std::int64_t v) {
     return v >= 0 && v <= MaxActionOperand;
 }
 
+// An item or camera that a trigger names. Whether it exists is checked once the whole file is compiled,
+// since a later Put_Item or Add_Camera may still create it.
+struct TScriptReference {
+    std::int32_t Number; // from 1
+    std::int32_t LineNumber;
+    std::string Line;
+};
+// The counts only grow, so a reference no higher than one noted before stands or falls with that earlier
+// one: each list holds rising numbers only, at most one entry per item or camera.
+std::vector<TScriptReference> ItemReferences, CameraReferences;
+
+void NoteReference(std::vector<TScriptReference>& refs, std::int32_t number) {
+    if (refs.empty() || number > refs.back().Number)
+        refs.push_back({number, ScriptLineNumber, ScriptCurrentLine});
+}
+
+// The first reference (in file order) to a number beyond count, or null.
+const TScriptReference* FirstMissing(const std::vector<TScriptReference>& refs, std::int32_t count) {
+    for (const TScriptReference& r : refs)
+        if (r.Number > count) return &r;
+    return nullptr;
+}
+
+// Everything a compilation can change in the model, taken before the first statement so that a refusal
+// found only at the end puts the level back as it was: the floor data from its end on, the entities, the
+// cameras, the rooms' alternate rooms and the sectors' floor-data indices.
+struct TScriptSnapshot {
+    std::int32_t NumFloorData = 0, NumEntities = 0, NumCameras = 0;
+    std::vector<std::uint16_t> FloorDataTail;
+    std::vector<TEntityShort> EntitiesShort;
+    std::vector<TEntityLong> EntitiesLong;
+    std::vector<TLevelCamera> Cameras;
+    std::vector<std::int16_t> AlternateRooms;
+    std::vector<std::uint16_t> FloorDataIndices; // MaxSectors per room
+};
+
+int SnapshotRooms(const TLevel& level) {
+    return std::min<int>(level.NumRooms, MaxRooms);
+}
+int SnapshotTailStart(std::int32_t numFloorData) {
+    return std::clamp<std::int32_t>(numFloorData, 0, MaxFloorData);
+}
+
+void TakeSnapshot(const TLevel& level, TScriptSnapshot& s) {
+    s.NumFloorData = level.NumFloorData;
+    s.NumEntities = level.NumEntities;
+    s.NumCameras = level.NumCameras;
+    s.FloorDataTail.assign(level.FloorData + SnapshotTailStart(level.NumFloorData),
+                           std::end(level.FloorData));
+    s.EntitiesShort.assign(std::begin(level.EntitiesShort), std::end(level.EntitiesShort));
+    s.EntitiesLong.assign(std::begin(level.EntitiesLong), std::end(level.EntitiesLong));
+    s.Cameras.assign(std::begin(level.Cameras), std::end(level.Cameras));
+    const int rooms = SnapshotRooms(level);
+    s.AlternateRooms.resize(static_cast<std::size_t>(rooms));
+    s.FloorDataIndices.resize(static_cast<std::size_t>(rooms) * MaxSectors);
+    for (int r = 0; r < rooms; ++r) {
+        s.AlternateRooms[r] = level.Rooms[r].AlternateRoom;
+        for (int k = 0; k < MaxSectors; ++k)
+            s.FloorDataIndices[r * MaxSectors + k] = level.Rooms[r].Grid.Sectors[k].FloorDataIndex;
+    }
+}
+
+void RestoreSnapshot(TLevel& level, const TScriptSnapshot& s) {
+    std::copy(s.FloorDataTail.begin(), s.FloorDataTail.end(),
+              level.FloorData + SnapshotTailStart(s.NumFloorData));
+    level.NumFloorData = s.NumFloorData;
+    std::copy(s.EntitiesShort.begin(), s.EntitiesShort.end(), level.EntitiesShort);
+    std::copy(s.EntitiesLong.begin(), s.EntitiesLong.end(), level.EntitiesLong);
+    level.NumEntities = s.NumEntities;
+    std::copy(s.Cameras.begin(), s.Cameras.end(), level.Cameras);
+    level.NumCameras = s.NumCameras;
+    const int rooms = SnapshotRooms(level);
+    for (int r = 0; r < rooms; ++r) {
+        level.Rooms[r].AlternateRoom = s.AlternateRooms[r];
+        for (int k = 0; k < MaxSectors; ++k)
+            level.Rooms[r].Grid.Sectors[k].FloorDataIndex = s.FloorDataIndices[r * MaxSectors + k];
+    }
+}
+
+// After a compilation that went through: every item and camera a trigger names must exist, or the whole
+// compilation is refused at the first reference that finds none.
+int CheckReferences(TLevel& level, const TScriptSnapshot& before) {
+    const TScriptReference* item = FirstMissing(ItemReferences, level.NumEntities);
+    const TScriptReference* camera = FirstMissing(CameraReferences, level.NumCameras);
+    if (!item && !camera) return 0;
+    const bool isItem = item && (!camera || item->LineNumber < camera->LineNumber);
+    const TScriptReference& r = isItem ? *item : *camera;
+    ScriptLineNumber = r.LineNumber;
+    ScriptError = std::string(isItem ? ErrInvalidItem : ErrInvalidCamera) + r.Line;
+    RestoreSnapshot(level, before);
+    return -1;
+}
+
 // Appends one word, low byte first; -1 when the block would outgrow the trigger buffer.
 int AppendWord(std::uint16_t w) {
     if (TriggerBufferLength + 2 > TriggerBufferBytes) return ScriptFailLine(ErrTriggerTooLong);
@@ -103,12 +199,14 @@ int CompileAction(const Tscp_tabla& cmd) {
     case acLookAtItem: {
         if (!need(1)) return ScriptFail(ErrNotEnoughParams);
         if (!ValidItem(P(1))) return ScriptFailLine(ErrInvalidItem);
+        NoteReference(ItemReferences, P(1));
         std::uint16_t code = cmd.Code == acItem ? 0x0000 : 0x1800;
         return AppendWord(static_cast<std::uint16_t>(Low16(P(1) - 1) | code));
     }
     case acSwitchCamera: {
         if (!need(1)) return ScriptFail(ErrNotEnoughParams);
         if (!ValidCamera(P(1))) return ScriptFailLine(ErrInvalidCamera);
+        NoteReference(CameraReferences, P(1));
         std::uint16_t second = Low8(P(2));
         if (Low8(P(4)) != 0) second |= 0x0100;
         if (Low8(P(3)) != 0) second |= 0x1000;
@@ -189,6 +287,7 @@ int CompileStartTrigger(TScriptFile& file, TLevel& level) {
         const TTriggerKind& kind = TriggerKinds[cmd->Code];
         if (ScriptParamCount < kind.MinParams) return ScriptFail(ErrNotEnoughParams);
         if (kind.HasItem && !ValidItem(P(4))) return ScriptFailLine(ErrInvalidItem);
+        if (kind.HasItem) NoteReference(ItemReferences, P(4));
         const bool twoParams = kind.MinParams == 2;
         std::uint16_t setup = static_cast<std::uint16_t>((P(1) & 0x7F) << 8);
         if (!twoParams) setup |= Low8(P(2));
@@ -213,6 +312,10 @@ int CompileScript(const std::string& fileName, TLevel& level) {
         ScriptError = "File not found: " + fileName;
         return -1;
     }
+    ItemReferences.clear();
+    CameraReferences.clear();
+    TScriptSnapshot before;
+    TakeSnapshot(level, before);
     int result = 0;
     try {
         for (;;) {
@@ -259,11 +362,12 @@ int CompileScript(const std::string& fileName, TLevel& level) {
         }
     } catch (const EConvertError& e) {
         // Reported like any other fault of the line, so the caller keeps its line number.
-        ScriptError = e.what();
+        ScriptError = e.Message();
         result = -1;
     } catch (const ETooManyParameters&) {
         result = ScriptFailLine(ErrTooManyParams);
     }
     CloseScriptFile(file);
+    if (result == 0) result = CheckReferences(level, before);
     return result;
 }

@@ -25,8 +25,9 @@ extern std::int32_t TriggerBufferLength; // bytes used, always even
 extern std::uint16_t TriggerClipboard;
 
 // 0 when the whole file was compiled; -1 after the first error, with ScriptError set and ScriptLineNumber
-// holding the line at fault. After success ScriptLineNumber is -1. A file that cannot be read raises
-// EInOutError.
+// holding the line at fault. After success ScriptLineNumber is -1. An item or camera that a trigger names
+// but the level lacks at the end of the file is refused there, and the model is put back as it was before
+// the call. A file that cannot be read raises EInOutError.
 int CompileScript(const std::string& fileName, TLevel& level);
 
 // Compiles one trigger block after a Start_Trigger line whose parameters are in ScriptParams.

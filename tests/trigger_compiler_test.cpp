@@ -50,6 +50,8 @@ TEST_P(TriggerEncoding, EveryKindAndAction) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Body);
         TLevelPtr level = NewScriptLevel(GetParam());
+        level->NumEntities = MaxEntities; // every item and camera the cases name exists
+        level->NumCameras = MaxCameras;
         TScriptRun run =
             CompileText(*level, std::string("Start_Trigger(1,3,4)\n") + c.Body + "End_Trigger()\n");
         ASSERT_EQ(run.Result, 0) << run.Error;
@@ -165,6 +167,19 @@ TEST(TriggerClipboard, RemembersAnIndexAndStartsAtZeroInEveryCompilation) {
     SectorOf(*level, 2, 2, 2).FloorDataIndex = 3;
     ASSERT_EQ(CompileText(*level, "Paste_Trigger(2,2,2)\n").Result, 0);
     EXPECT_EQ(SectorOf(*level, 2, 2, 2).FloorDataIndex, 0);
+}
+
+TEST(ScriptReferences, ItemsAndCamerasPlacedLaterMayBeNamedFirst) {
+    TLevelPtr level = NewScriptLevel(gkTR1);
+    TScriptRun run = CompileText(*level, "Start_Trigger(1,3,4)\nIf_Item_is_ON_Do_with_Activate(0,0,0,3)\n"
+                                         "Item(2)\nSwitch_camera(1)\nEnd()\nEnd_Trigger()\n"
+                                         "Put_Item(1,1,1,0,110,0,0,0,2)\nAdd_Camera(1,1,1,0)\n");
+    ASSERT_EQ(run.Result, 0) << run.Error;
+    EXPECT_EQ(run.Line, -1);
+    EXPECT_EQ(level->NumEntities, 3);
+    EXPECT_EQ(level->NumCameras, 1);
+    EXPECT_EQ(FloorWords(*level, ScriptLevelFloorData),
+              (TWords{0x8304, 0x0000, 0x0002, 0x0001, 0x0400, 0x8000}));
 }
 
 class PutItem : public ::testing::TestWithParam<std::int32_t> {

@@ -1,5 +1,5 @@
 // The trigger compiler's errors: the text, the line at fault, and a model that the faulty statement
-// did not touch.
+// did not touch (nor any statement, for a reference refused at the end of the file).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,8 @@
 #include "script_fixture.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 const std::string Block = "Start_Trigger(1,3,4)\nDo_with_Activate(1,0,0)\n";
 
@@ -67,6 +69,7 @@ TEST(TriggerErrors, TextLineAndUnchangedModel) {
         {"\nPut_Item(1,2,A,0,110,2,0)\n", "'A' is not a valid integer value", 2},
         {Block + "Item(5);note,more\n", "'5);NOTE' is not a valid integer value", 3},
         {"Kill_Lara(1,,1)\n", "'' is not a valid integer value", 1},
+        {"Kill_Lara(1,1\0,1)\n"s, "'1\0' is not a valid integer value"s, 1}, // the text is kept whole
         {HundredAndOneParams() + "\n", "Too many parameters:->" + HundredAndOneParams(), 1},
         // Rooms, columns and rows outside the level.
         {"Kill_Lara(0,1,1)\n", "Invalid room:->Kill_Lara(0,1,1)", 1},
@@ -98,6 +101,19 @@ TEST(TriggerErrors, TextLineAndUnchangedModel) {
         {Block + "Underwater_Flow(1024)\n", "Invalid value:->Underwater_Flow(1024)", 3},
         {Block + "Alternate_Room(-1)\n", "Invalid value:->Alternate_Room(-1)", 3},
         {Block + "Play_sound_Track(5000)\n", "Invalid value:->Play_sound_Track(5000)", 3},
+        // Items and cameras that the level lacks once the whole file is compiled: the model goes back to
+        // what it was before the compilation, with the changes of every statement undone.
+        {Block + "Item(300)\nEnd()\nEnd_Trigger()\n", "Invalid item:->Item(300)", 3},
+        {Block + "Switch_camera(1)\nEnd()\nEnd_Trigger()\n", "Invalid camera:->Switch_camera(1)", 3},
+        {"Start_Trigger(1,3,4)\nIf_Item_is_ON_Do_with_Activate(0,0,0,2)\nItem(1)\nEnd()\nEnd_Trigger()\n",
+         "Invalid item:->If_Item_is_ON_Do_with_Activate(0,0,0,2)", 2},
+        {"Kill_Lara(1,3,4)\nPut_Item(1,1,1,0,110,0,0)\nAdd_Camera(1,1,1,0)\nPut_Alternate(1,1)\n"
+         "Copy_Trigger(1,1,1)\nPaste_Trigger(2,2,2)\n" +
+             Block + "Item(2)\nItem(4)\nLook_at_item(3)\nItem(6)\nSwitch_camera(1)\nEnd()\nEnd_Trigger()\n" +
+             "Put_Item(1,2,2,0,110,0,0)\n",
+         "Invalid item:->Item(4)", 10},
+        {Block + "Switch_camera(2)\nItem(5)\nEnd()\nEnd_Trigger()\nAdd_Camera(1,1,1,0)\n",
+         "Invalid camera:->Switch_camera(2)", 3},
         // Capacities of the model.
         {"Put_Item(1,1,1,0,110,0,0,0,300)\n", "Too many items:->Put_Item(1,1,1,0,110,0,0,0,300)", 1},
         {"Put_Item(1,1,1,0,110,0,0,0,1)\n", "Too many items:->Put_Item(1,1,1,0,110,0,0,0,1)", 1,
