@@ -49,6 +49,11 @@ std::array<int, 5> CeilingTextures(const TSectorStyle& st) {
             st.CeilingTextures[4]};
 }
 
+// By value: the style is packed, so its 32-bit fields may not be bound to references.
+int KindOf(const TSectorStyle& st) {
+    return st.Kind;
+}
+
 std::uint16_t SlopeIndexOf(int floorShape, int ceilingShape) {
     return SlopeFloorDataIndex[SectorShapes[floorShape].SlopeCode][SectorShapes[ceilingShape].SlopeCode];
 }
@@ -237,7 +242,7 @@ TEST_F(PaintingTest, RoomLinksOfFloorAndCeilingMode) {
         Type(Form2->SpinEdit14, c.spinSide);
         ClickSector(13, c.ceiling ? TShiftState(ssCtrl) : TShiftState());
         EXPECT_TRUE(TakeMessages().empty());
-        EXPECT_EQ(Style(1, 13).Kind, c.kindAfter);
+        EXPECT_EQ(KindOf(Style(1, 13)), c.kindAfter);
         EXPECT_EQ(s.RoomAbove, c.aboveAfter);
         EXPECT_EQ(s.RoomBelow, c.belowAfter);
     }
@@ -567,8 +572,8 @@ TEST_F(PaintingTest, SpaceShowsTheSectorAndLoadsItsSettings) {
     MoveTo(SectorPoint(17));
     Form1->UserKeyPress(' ');
     ClickSector(2);
-    EXPECT_EQ(Style(1, 2).FloorTextures[2], 9);
-    EXPECT_EQ(Style(1, 2).Kind, skSidePortal);
+    EXPECT_EQ(FloorTextures(Style(1, 2))[2], 9);
+    EXPECT_EQ(KindOf(Style(1, 2)), skSidePortal);
     EXPECT_EQ(Sector(1, 2).RoomAbove, 4);
 }
 
