@@ -367,9 +367,10 @@ TEST_F(RoomRenderTest, PortalViewsStandOnTheFloorSurfaceOfTheirSector) {
     // GL hands quads back as triangles; each has the bounding box of its quad.
     int fronts = 0, ceilings = 0;
     for (const TPolygon& p : views) {
-        if (p.OnPlane(2, -2)) {
+        if (p.OnPlane(2, -1)) {
             // Front: X = PosX + column - 1 = 5 .. 7 (a view of facing 0 or 7 would be 1 wide), on the edge
-            // of row 2 towards row 3 (Z = -2), from the floor surface 1 + 1 + 0.25 up by 1.
+            // of row 2 towards row 1 (Z = -1), where the built portal lies, from the floor surface
+            // 1 + 1 + 0.25 up by 1.
             ++fronts;
             EXPECT_NEAR(p.Min(0), 5, 1e-3);
             EXPECT_NEAR(p.Max(0), 7, 1e-3);
@@ -390,7 +391,7 @@ TEST_F(RoomRenderTest, PortalViewsStandOnTheFloorSurfaceOfTheirSector) {
     Style(2, 6).FloorShape = 0;
     std::vector<TPolygon> lowered;
     for (const TPolygon& p : FeedbackPolygons([this] { scene.Draw(); }))
-        if (p.HasArea() && p.OnPlane(2, -2) && std::fabs(p.Max(1) - 2) < 1e-3 &&
+        if (p.HasArea() && p.OnPlane(2, -1) && std::fabs(p.Max(1) - 2) < 1e-3 &&
             std::fabs(p.Min(1) - 1) < 1e-3 && std::fabs(p.Max(0) - 7) < 1e-3)
             lowered.push_back(p);
     EXPECT_FALSE(lowered.empty());

@@ -215,8 +215,9 @@ void DrawPortalViews(const TEditorProject& project, const TEditorRoom& r) {
         glBegin(GL_QUADS);
         switch (v.Facing) {
         case 1:
-            glVertex3f(X, Y + h, Z), glVertex3f(X + w, Y + h, Z), glVertex3f(X + w, Y, Z),
-                glVertex3f(X, Y, Z);
+            // Where Build Level puts it: on the start sector's edge towards row r - 1.
+            glVertex3f(X, Y + h, Z + 1), glVertex3f(X + w, Y + h, Z + 1), glVertex3f(X + w, Y, Z + 1),
+                glVertex3f(X, Y, Z + 1);
             break;
         case 2:
             glVertex3f(X + w, Y + h, Z), glVertex3f(X, Y + h, Z), glVertex3f(X, Y, Z),
@@ -227,8 +228,9 @@ void DrawPortalViews(const TEditorProject& project, const TEditorRoom& r) {
                 glVertex3f(X + 1, Y, Z + 1 - w), glVertex3f(X + 1, Y, Z + 1);
             break;
         case 4:
-            glVertex3f(X + 1, Y + h, Z), glVertex3f(X + 1, Y + h, Z + w), glVertex3f(X + 1, Y, Z + w),
-                glVertex3f(X + 1, Y, Z);
+            // Where Build Level puts it: on the start sector's edge towards column c - 1.
+            glVertex3f(X, Y + h, Z), glVertex3f(X, Y + h, Z + w), glVertex3f(X, Y, Z + w),
+                glVertex3f(X, Y, Z);
             break;
         case 5:
             glVertex3f(X, Ytop, Z + h), glVertex3f(X + w, Ytop, Z + h), glVertex3f(X + w, Ytop, Z),
