@@ -46,7 +46,7 @@ void UploadSolidTexture(const TBitmap& bitmap) {
 }
 
 // Without a picture the solid view draws its faces in their plain colours: a white texture 4000 leaves
-// them as they are (a texture name that holds no image would draw them black).
+// them as they are (a texture name without an image has no defined look).
 void UploadPlainSolidTexture() {
     TBitmap white;
     white.SetWidth(8);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 #include "bmp_writer.h"
 #include "platform/bmp_file.h"
@@ -163,6 +164,39 @@ TEST(BmpFile, BadFilesAreRefusedNamingTheFileAndLeaveTheBitmap) {
         }
         EXPECT_EQ(b.Width(), 2);
         EXPECT_EQ(b.Height(), 5);
+    }
+}
+
+TEST(BmpFile, DamagedHeadersAndCutFilesNeverReadOutsideTheFile) {
+    // Every header byte set to values that make sizes, counts and offsets hostile, and the file cut at
+    // every length: each either loads or is refused (run under the address sanitizer, this shows that no
+    // read goes past the bytes given).
+    for (int bits : {4, 8, 24}) {
+        TBmpSpec spec;
+        spec.Width = 5;
+        spec.Height = 3;
+        spec.Bits = bits;
+        spec.Pixel = [](int x, int y) { return std::uint32_t(x + y); };
+        const std::vector<std::uint8_t> plain = BmpBytes(spec);
+        auto tryLoad = [](const std::vector<std::uint8_t>& bytes) {
+            // An exact-size heap copy, so that a read past its end is caught.
+            std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
+            std::copy(bytes.begin(), bytes.end(), copy.get());
+            TBitmap b;
+            try {
+                LoadBitmapBytes(b, copy.get(), bytes.size(), "pic.bmp");
+            } catch (const EBitmapFileError&) {
+            }
+        };
+        for (std::size_t at = 0; at < 14 + 40 + 4; ++at)
+            for (std::uint8_t v : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+                std::vector<std::uint8_t> bytes = plain;
+                if (at >= bytes.size()) break;
+                bytes[at] = v;
+                tryLoad(bytes);
+            }
+        for (std::size_t n = 0; n < plain.size(); ++n)
+            tryLoad(std::vector<std::uint8_t>(plain.begin(), plain.begin() + std::ptrdiff_t(n)));
     }
 }
 
