@@ -13,6 +13,7 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TForm8;
+class TBackend;
 
 // The program's folder, ending in '/'; "rconfig.cnf", "solid.bmp" and "floor.dat" are looked up in it.
 extern std::string ExeDir;
@@ -47,3 +48,11 @@ std::string ProgramFolder();
 void RefreshView();
 // The number of compiles RefreshView has made (for tests).
 extern int ViewCompiles;
+
+// --- Start-up of the program (main_window.cpp) ---
+// When not empty, start-up looks for "solid.bmp" and "rconfig.cnf" in this folder (ending in '/') and makes
+// it ExeDir, instead of the program's own folder: tests point it at a folder of their own.
+extern std::string ExeDirOverride;
+// The program on a backend: makes the eight windows, shows the main window (which shows the tool window),
+// runs the event loop until the main window closes, and frees the windows. Returns the exit code.
+int RunEditor(TBackend& backend);

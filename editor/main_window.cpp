@@ -1,15 +1,60 @@
 #include "editor/main_window.h"
 
+#include <algorithm>
+#include <exception>
+#include <vector>
+
 #include "editor/dialogs.h"
 #include "editor/editor_globals.h"
 #include "editor/project_commands.h"
 #include "editor/texture_viewer.h"
 #include "editor/tool_window.h"
+#include "platform/bmp_file.h"
 #include "project/project_model.h"
+#include "project/recent_files.h"
+#include "view/gl_setup.h"
+#include "view/room_access.h"
+
+std::string ExeDirOverride;
 
 namespace {
+
 constexpr int InfoBarHeight = 48;
 constexpr int StatusBarHeight = 22;
+constexpr GLuint SolidTextureName = 4000;
+
+// The folder start-up reads its files from, ending in '/'.
+std::string StartupFolder() {
+    if (ExeDirOverride.empty()) return ProgramFolder();
+    return ExeDirOverride.back() == '/' ? ExeDirOverride : ExeDirOverride + "/";
+}
+
+// Texture 4000 from a bitmap: blue, green, red, rows padded to an even length, top row first.
+void UploadSolidTexture(const TBitmap& bitmap) {
+    const int w = bitmap.Width(), h = bitmap.Height();
+    const std::size_t stride = (std::size_t(w) * 3 + 1) & ~std::size_t(1);
+    std::vector<std::uint8_t> bits(stride * std::size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const TRgb c = bitmap.Pixel(x, y);
+            std::uint8_t* p = bits.data() + std::size_t(y) * stride + std::size_t(x) * 3;
+            p[0] = c.Blue;
+            p[1] = c.Green;
+            p[2] = c.Red;
+        }
+    MakeTextureFromBitmap(SolidTextureName, TBitmapBits{w, h, bits.data()}, 0);
+}
+
+// Without a picture the solid view draws its faces in their plain colours: a white texture 4000 leaves
+// them as they are (a texture name without an image has no defined look).
+void UploadPlainSolidTexture() {
+    TBitmap white;
+    white.SetWidth(8);
+    white.SetHeight(8);
+    std::fill(white.Bits(), white.Bits() + white.BitsSize(), std::uint8_t(255));
+    UploadSolidTexture(white);
+}
+
 } // namespace
 
 TForm1::TForm1() {
@@ -27,9 +72,9 @@ TForm1::TForm1() {
     Label1.SetCaption("1");
     Label1.SetBounds(10, 18, 90, 18);
     GroupBox2.Caption = "Current Room";
-    GroupBox2.SetBounds(120, 2, 200, 42);
+    GroupBox2.SetBounds(118, 2, 300, 42);
     Label2.SetCaption("None");
-    Label2.SetBounds(10, 18, 180, 18);
+    Label2.SetBounds(10, 18, 280, 18);
     StatusBar1.Align = TAlign::alBottom;
     StatusBar1.SetBounds(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
     StatusBar1.SetPanelWidth(0, 50);
@@ -112,8 +157,22 @@ void TForm1::FormCreate(TObject*) {
     Camera = camera_.get();
     Viewport->SetCamera(Camera);
     Viewport->PickOnClickDisabled = true;
-    // TODO(start-up): "solid.bmp" as texture 4000.
-    ExeDir = ProgramFolder();
+
+    // A missing or broken picture is reported and start-up goes on: the steps after it are what every
+    // later command needs (the folder, the project the scene draws, the recent files).
+    const std::string folder = StartupFolder();
+    Scene->SolidTexture = SolidTextureName;
+    try {
+        TBitmap solid;
+        LoadBitmapFile(solid, folder + "solid.bmp");
+        UploadSolidTexture(solid);
+    } catch (...) {
+        UploadPlainSolidTexture();
+        Application.ShowException(std::current_exception());
+    }
+
+    ExeDir = folder;
+
     ProjectFileName.clear();
     Project.RoomCount = 0;
     Project.CurrentRoom = 1;
@@ -121,7 +180,19 @@ void TForm1::FormCreate(TObject*) {
     Scene->NeighbourRoom = 0;
     Scene->Project = &Project;
     Scene->EditLevel = 0;
-    // TODO(start-up): the recent files into the File menu.
+
+    RecentFiles.clear();
+    try {
+        RecentFiles = ReadRecentFiles(ExeDir + RecentFilesFileName);
+    } catch (...) {
+        RecentFiles.clear();
+        Application.ShowException(std::current_exception());
+    }
+    // The separator after "&Exit" is there even without recent files; entry i is item 10 + i.
+    File1->Add("-");
+    for (std::size_t i = 0; i < RecentFiles.size(); ++i)
+        File1->Add(RecentFileCaption(i, RecentFiles[i]), {},
+                   [this](TObject* sender) { Open_dinamic(sender); });
 }
 
 void TForm1::FormShow(TObject*) {
@@ -132,33 +203,78 @@ void TForm1::DrawSceneCallback() {
     Scene->Render();
 }
 
-void TForm1::RefreshRoomPanel() {}
+void TForm1::RefreshRoomPanel() {
+    // A current room outside the records (only a damaged project could hold one) has nothing to show.
+    const TEditorRoom* r = ProjectRoom(Project, Project.CurrentRoom);
+    if (!r) return;
+    // Each set runs the spinner's change handler when its text changes.
+    Form2->SpinEdit5.SetValue(r->PosX);
+    Form2->SpinEdit6.SetValue(r->PosY);
+    Form2->SpinEdit7.SetValue(r->PosZ);
+
+    const int selected = Form2->ListBox2.ItemIndex();
+    if (selected >= 0) Label2.SetCaption(Form2->ListBox2.Item(selected));
+
+    const int views = std::clamp<int>(r->PortalCount, 0, MaxPortalViews);
+    Form2->ListBox1.Clear();
+    for (int i = 1; i <= views; ++i)
+        Form2->ListBox1.Add("Door #" + std::to_string(i));
+    Form2->ListBox1.SetItemIndex(0);
+
+    const TPortalView& first = r->Portals[0];
+    Form2->SpinEdit9.SetValue(first.TargetRoom);
+    Form2->SpinEdit8.SetValue(first.Width);
+    Form2->SpinEdit10.SetValue(first.Height);
+    // A facing outside the six leaves the type list's choice.
+    if (views > 0 && first.Facing >= 1 && first.Facing <= Form2->ComboBox1.Count())
+        Form2->ComboBox1.SetItemIndex(first.Facing - 1);
+}
+
 void TForm1::ShowTextures1Click(TObject*) {
     Form8->Show();
 }
+
 void TForm1::ShowTolbar1Click(TObject*) {
     Form2->Show();
 }
+
+// The dialogs lay over the view: draw it again from the list it has.
 void TForm1::Credits1Click(TObject*) {
     Form5->ShowModal();
     Viewport->Render();
 }
+
 void TForm1::keysGuide1Click(TObject*) {
     Form6->ShowModal();
     Viewport->Render();
 }
+
 void TForm1::Exit1Click(TObject*) {
     Close();
 }
+
 void TForm1::AddRoom1Click(TObject*) {
     Form2->SpeedButton19.Click();
 }
+
 void TForm1::EditProperties1Click(TObject*) {
     Form2->SpeedButton20.Click();
 }
+
 void TForm1::DeleteRoom1Click(TObject*) {
     Form2->SpeedButton21.Click();
 }
+
 void TForm1::Clone1Click(TObject*) {
     Form2->SpeedButton22.Click();
+}
+
+int RunEditor(TBackend& backend) {
+    Application.SetBackend(&backend);
+    CreateEditorForms();
+    Form1->Show();
+    Application.Run();
+    DestroyEditorForms();
+    Application.SetBackend(nullptr);
+    return 0;
 }
