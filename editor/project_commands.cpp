@@ -2,6 +2,7 @@
 #include "editor/project_commands.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,22 +85,18 @@ void CopyProjectIntoEdits(const TEditorProject& project) {
 // The bytes a save would write now: the project with the build dialog's texts.
 std::vector<std::uint8_t> CurrentProjectBytes() {
     if (!Form7) return ProjectFileBytes(Project);
-    // Only the header's texts change: keep them, and put them back after.
-    const auto saved =
-        std::make_tuple(Project.Description, Project.Comments, Project.BaseLevelPath, Project.OutputPath,
-                        Project.ItemsPath, Project.MeshesPath, Project.ScriptPath);
+    // Only the header's texts differ from the project in memory: put the edits in for the moment.
+    auto texts = [](TEditorProject& p) {
+        return std::tie(p.Description, p.Comments, p.BaseLevelPath, p.OutputPath, p.ItemsPath, p.MeshesPath,
+                        p.ScriptPath);
+    };
+    const auto saved = std::apply([](const auto&... t) { return std::make_tuple(t...); }, texts(Project));
+    struct TPutBack {
+        std::function<void()> Fn;
+        ~TPutBack() { Fn(); }
+    } putBack{[&] { texts(Project) = saved; }};
     CopyEditsIntoProject(Project);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = ProjectFileBytes(Project);
-    } catch (...) {
-        std::tie(Project.Description, Project.Comments, Project.BaseLevelPath, Project.OutputPath,
-                 Project.ItemsPath, Project.MeshesPath, Project.ScriptPath) = saved;
-        throw;
-    }
-    std::tie(Project.Description, Project.Comments, Project.BaseLevelPath, Project.OutputPath,
-             Project.ItemsPath, Project.MeshesPath, Project.ScriptPath) = saved;
-    return bytes;
+    return ProjectFileBytes(Project);
 }
 
 // The bytes of the start: no rooms, no texts.
