@@ -189,10 +189,9 @@ void TForm1::FormCreate(TObject*) {
         Application.ShowException(std::current_exception());
     }
     // The separator after "&Exit" is there even without recent files; entry i is item 10 + i.
-    File1->Add("-");
-    for (std::size_t i = 0; i < RecentFiles.size(); ++i)
-        File1->Add(RecentFileCaption(i, RecentFiles[i]), {},
-                   [this](TObject* sender) { Open_dinamic(sender); });
+    ShowRecentFilesInMenu();
+    // The empty project is the one "made new": closing at once asks nothing.
+    RememberProjectState();
 }
 
 void TForm1::FormShow(TObject*) {
