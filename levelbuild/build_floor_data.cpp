@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "levelbuild/build_level.h"
 #include "level/binfile.h"
 #include "level/build_error.h"
+#include "levelbuild/build_level.h"
 
 namespace {
 
@@ -57,6 +57,11 @@ void AddDoorPortals(TLevel& level, const TEditorProject& project) {
             const std::uint8_t door = sector.RoomAbove;
             // A room laid out anew keeps its styles' kinds but not their targets.
             if (door == 255) throw EBuildError(r, SectorText(k) + "a door without a target room");
+            // CheckRoomLinks refuses these first; a door into a room the level lacks is never written.
+            if (door >= level.NumRooms)
+                throw EBuildError(r, SectorText(k) + "the door's room, room " + std::to_string(door + 1) +
+                                         ", is not one of the project's " + std::to_string(level.NumRooms) +
+                                         " rooms");
             sector.RoomAbove = 255;
             const std::uint16_t old = sector.FloorDataIndex;
             sector.FloorDataIndex = static_cast<std::uint16_t>(level.NumFloorData);

@@ -71,6 +71,7 @@ void BuildProjectIntoLevel(TLevel& level, const TEditorProject& project, const s
     if (project.CurrentRoom < 1 || project.CurrentRoom > project.RoomCount)
         throw EBuildError("the current room " + std::to_string(project.CurrentRoom) +
                           " is not one of the project's " + std::to_string(project.RoomCount) + " rooms");
+    CheckRoomLinks(project);
 
     level.NumRooms = project.RoomCount;
     auto faces = std::make_unique<TFaceList>();

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "project/project_model.h"
 #include "level/level_model.h"
 #include "level/room_mesh.h"
+#include "project/project_model.h"
 
 // The five paths of the build dialog, as typed.
 struct TBuildPaths {
@@ -69,11 +69,20 @@ TBuildReport BuildLevel(TLevel& level, const TEditorProject& project, const TBui
 
 // The project's rooms, the player entity, the floor data, the AI boxes and the long record forms, into
 // a level that holds the base level; the cameras are emptied. A project without rooms is refused: the
-// player entity would stand in a room the level does not have.
+// player entity would stand in a room the level does not have. CheckRoomLinks runs before the level is
+// touched.
 void BuildProjectIntoLevel(TLevel& level, const TEditorProject& project, const std::string& templateFolder);
 
+// Every link from one room to another, which the game follows: a sector's room below, its room above
+// (style kind 1) or its door's room (kind 2) must be one of the project's rooms (0-based, 255 none; a
+// door must have one); a portal view must face one of the six ways, show another of the project's rooms
+// and lie on its room's grid (a room deleted after links to it were painted, a view cloned along with
+// its room, a new view not yet placed). Refused naming the room and the sector or the view.
+void CheckRoomLinks(const TEditorProject& project);
+
 // Editor room r (from 1) into level room r - 1: position, heights in clicks, grid, flags, faces and
-// mesh, and the portals of its portal views. faces is the build's one face list.
+// mesh, and the portals of its portal views. faces is the build's one face list. A portal view with a
+// facing outside 1..6, off its room's grid or with a corner outside the 16-bit range is refused.
 void BuildLevelRoom(TLevel& level, int r, const TEditorRoom& room, TFaceList& faces);
 
 // The one player entity in the project's current room.

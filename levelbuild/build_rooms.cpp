@@ -4,19 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "levelbuild/build_level.h"
 #include "level/build_error.h"
-#include "levelbuild/room_faces.h"
 #include "level/sector_shapes.h"
+#include "levelbuild/build_level.h"
+#include "levelbuild/room_faces.h"
 
 namespace {
 
 // Positions are 32-bit in the level, as the game has them; the arithmetic wraps like the game's.
 std::int32_t Wrap32(std::int64_t v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-}
-std::int16_t Wrap16(std::int64_t v) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
 }
 
 // Heights are 8-bit levels in the level file: a level outside 0..255 would wrap to the other end of
@@ -34,6 +31,64 @@ std::int8_t ClicksOf(std::uint8_t level) {
 
 std::string SectorText(int k) {
     return "sector " + std::to_string(k) + ": ";
+}
+
+std::string ViewText(int v) {
+    return "portal view " + std::to_string(v) + ": ";
+}
+
+// "columns 3..4, but the room has columns 1..2"
+std::string OutsideText(const char* one, const char* many, long long from, long long to, int count) {
+    std::string text = from == to
+                           ? std::string(one) + " " + std::to_string(from)
+                           : std::string(many) + " " + std::to_string(from) + ".." + std::to_string(to);
+    return text + ", but the room has " + many + " 1.." + std::to_string(count);
+}
+
+void CheckGridSize(int r, const TEditorRoom& room) {
+    const int nz = room.Grid.NumZSectors, nx = room.Grid.NumXSectors;
+    if (nz * nx > MaxSectors)
+        throw EBuildError(r, "a grid of " + std::to_string(nz) + " x " + std::to_string(nx) +
+                                 " sectors, at most " + std::to_string(MaxSectors) + " fit");
+}
+
+// A link of sector k to a room (0-based, as the grid holds it); 255 is none.
+void CheckSectorLink(int r, int k, int link, const char* what, int roomCount) {
+    if (link != 255 && link >= roomCount)
+        throw EBuildError(r, SectorText(k) + what + ", room " + std::to_string(link + 1) +
+                                 ", is not one of the project's " + std::to_string(roomCount) + " rooms");
+}
+
+// Where a portal view lies on its room's grid, as BuildPortal uses its fields: the upright views stand
+// on one edge of a run of Width sectors (Front and Back along a row, Left and Right along a column) and
+// rise Height blocks; the ceiling and floor views cover Width columns by Height rows, ending at Row.
+void CheckPortalPlace(int r, int v, const TEditorRoom& room) {
+    const TPortalView& view = room.Portals[v - 1];
+    if (view.Facing < pvFront || view.Facing > pvFloor)
+        throw EBuildError(r, ViewText(v) + "facing " + std::to_string(view.Facing) + " is not one of 1..6");
+    const long long w = view.Width, h = view.Height, row = view.Row, column = view.Column;
+    if (w < 1) throw EBuildError(r, ViewText(v) + "a width of " + std::to_string(w) + ", at least 1");
+    if (h < 1) throw EBuildError(r, ViewText(v) + "a height of " + std::to_string(h) + ", at least 1");
+    long long x1 = column, x2 = column, z1 = row, z2 = row;
+    switch (view.Facing) {
+    case pvFront:
+    case pvBack:
+        x2 = column + w - 1;
+        break;
+    case pvLeft:
+        z2 = row + w - 1;
+        break;
+    case pvRight:
+        z1 = row - w + 1;
+        break;
+    default: // ceiling and floor
+        x2 = column + w - 1;
+        z1 = row - h + 1;
+        break;
+    }
+    const int nx = room.Grid.NumXSectors, nz = room.Grid.NumZSectors;
+    if (x1 < 1 || x2 > nx) throw EBuildError(r, ViewText(v) + OutsideText("column", "columns", x1, x2, nx));
+    if (z1 < 1 || z2 > nz) throw EBuildError(r, ViewText(v) + OutsideText("row", "rows", z1, z2, nz));
 }
 
 void CheckShape(int r, int k, int shape) {
@@ -64,15 +119,25 @@ struct TCorner {
     std::int64_t X, Y, Z;
 };
 
-// The level portal of one portal view; X and Z relative to the room's origin.
-void BuildPortal(const TRoom& room, const TPortalView& view, TRoomPortal& portal) {
+// A corner of a portal is 16-bit: one that does not fit (a view in a room of 32 columns, a tall view at
+// the top of the world) is refused rather than wrapped to the other side.
+std::int16_t CornerValue(int r, int v, char axis, std::int64_t value) {
+    if (value < INT16_MIN || value > INT16_MAX)
+        throw EBuildError(r, ViewText(v) + "a corner at " + axis + " " + std::to_string(value) +
+                                 " lies outside the 16-bit range");
+    return static_cast<std::int16_t>(value);
+}
+
+// The level portal of portal view v, which CheckPortalPlace has found on the grid; X and Z relative to
+// the room's origin.
+void BuildPortal(int r, int v, const TRoom& room, const TPortalView& view, TRoomPortal& portal) {
     portal.AdjoiningRoom = static_cast<std::uint16_t>(view.TargetRoom - 1);
     portal.Normal = {0, 0, 0};
     const std::int64_t x0 = (std::int64_t{view.Column} - 1) * 1024, z0 = (std::int64_t{view.Row} - 1) * 1024;
     const std::int64_t w = std::int64_t{view.Width} * 1024, d = std::int64_t{view.Height} * 1024;
-    const std::int64_t fy = std::int64_t{GetSectorFloor(room.Grid, static_cast<std::uint8_t>(view.Column),
-                                                        static_cast<std::uint8_t>(view.Row))} *
-                            256;
+    // The floor of the start sector, which CheckPortalPlace has found on the grid.
+    const TSector& start = room.Grid.Sectors[(view.Column - 1) * room.Grid.NumZSectors + (view.Row - 1)];
+    const std::int64_t fy = std::int64_t{start.Floor} * 256;
     const std::int64_t yt = room.YTop, yb = room.YBottom;
     TVector3s normal{0, 0, 0};
     TCorner c[4] = {};
@@ -105,24 +170,59 @@ void BuildPortal(const TRoom& room, const TPortalView& view, TRoomPortal& portal
         break;
     }
     default:
-        // No facing: the zero normal, and zero corners rather than what the level held before.
+        // Refused by CheckPortalPlace; zero corners rather than what the level held before.
         break;
     }
     portal.Normal = normal;
     for (int i = 0; i < 4; ++i)
-        portal.Vertices[i] = {Wrap16(c[i].X), Wrap16(c[i].Y), Wrap16(c[i].Z)};
+        portal.Vertices[i] = {CornerValue(r, v, 'X', c[i].X), CornerValue(r, v, 'Y', c[i].Y),
+                              CornerValue(r, v, 'Z', c[i].Z)};
 }
 
 } // namespace
 
+void CheckRoomLinks(const TEditorProject& project) {
+    const int count = project.RoomCount;
+    for (int r = 1; r <= count && r <= MaxProjectRooms; ++r) {
+        const TEditorRoom& room = project.Rooms[r - 1];
+        CheckGridSize(r, room);
+        const int sectors = room.Grid.NumZSectors * room.Grid.NumXSectors;
+        for (int k = 1; k <= sectors; ++k) {
+            const TSector& sector = room.Grid.Sectors[k - 1];
+            CheckSectorLink(r, k, sector.RoomBelow, "the room below", count);
+            switch (room.Styles[k - 1].Kind) {
+            case skRoomAbove:
+                CheckSectorLink(r, k, sector.RoomAbove, "the room above", count);
+                break;
+            case skSidePortal:
+                // A room laid out anew keeps its styles' kinds but not their targets.
+                if (sector.RoomAbove == 255)
+                    throw EBuildError(r, SectorText(k) + "a door without a target room");
+                CheckSectorLink(r, k, sector.RoomAbove, "the door's room", count);
+                break;
+            default:
+                break;
+            }
+        }
+        if (room.PortalCount < 0 || room.PortalCount > MaxPortals) continue; // BuildLevelRoom refuses it
+        for (int v = 1; v <= room.PortalCount; ++v) {
+            CheckPortalPlace(r, v, room);
+            const int target = room.Portals[v - 1].TargetRoom;
+            if (target == r) throw EBuildError(r, ViewText(v) + "it shows its own room");
+            if (target < 1 || target > count)
+                throw EBuildError(r, ViewText(v) + "the room it shows, room " + std::to_string(target) +
+                                         ", is not one of the project's " + std::to_string(count) + " rooms");
+        }
+    }
+}
+
 void BuildLevelRoom(TLevel& level, int r, const TEditorRoom& room, TFaceList& faces) {
-    const int nz = room.Grid.NumZSectors, nx = room.Grid.NumXSectors;
-    if (nz * nx > MaxSectors)
-        throw EBuildError(r, "a grid of " + std::to_string(nz) + " x " + std::to_string(nx) +
-                                 " sectors, at most " + std::to_string(MaxSectors) + " fit");
+    CheckGridSize(r, room);
     if (room.PortalCount < 0 || room.PortalCount > MaxPortals)
         throw EBuildError(r, std::to_string(room.PortalCount) + " portal views, at most " +
                                  std::to_string(MaxPortals) + " fit");
+    for (int v = 1; v <= room.PortalCount; ++v)
+        CheckPortalPlace(r, v, room);
     const int p = room.PosY, h = room.Height;
     const std::uint8_t bottom = CheckedLevel(r, 4 * p - 1, "the bottom");
     const std::uint8_t top = CheckedLevel(r, 4 * (p + h) - 1, "the top");
@@ -169,7 +269,7 @@ void BuildLevelRoom(TLevel& level, int r, const TEditorRoom& room, TFaceList& fa
 
     out.NumPortals = static_cast<std::uint16_t>(room.PortalCount);
     for (int v = 1; v <= room.PortalCount; ++v)
-        BuildPortal(out, room.Portals[v - 1], out.Portals[v - 1]);
+        BuildPortal(r, v, out, room.Portals[v - 1], out.Portals[v - 1]);
 }
 
 void PlacePlayer(TLevel& level, const TEditorProject& project) {

@@ -1,4 +1,5 @@
 // Build Level's steps on projects built in code, into a level model held in memory.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -7,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "build_fixture.h"
-#include "levelbuild/build_level.h"
 #include "level/binfile.h"
 #include "level/build_error.h"
+#include "levelbuild/build_level.h"
 #include "test_support.h"
 
 namespace {
@@ -173,7 +174,6 @@ TEST(BuildLevel, PortalVerticesForEachFacing) {
          {0, 1, 0},
          {{1024, -4096, 0}, {1024, -4096, 3072}, {3072, -4096, 3072}, {3072, -4096, 0}}},
         {pvFloor, {0, -1, 0}, {{1024, 0, 0}, {1024, 0, 3072}, {3072, 0, 3072}, {3072, 0, 0}}},
-        {0, {0, 0, 0}, {}}, // no facing: the zero normal and zero corners
     };
     room.PortalCount = static_cast<std::int32_t>(std::size(cases));
     for (int v = 0; v < room.PortalCount; ++v)
@@ -350,6 +350,153 @@ TEST(BuildLevel, RefusesWhatDoesNotFit) {
             EXPECT_EQ(std::string(e.what()), c.Message);
         }
     }
+}
+
+// Links the game follows, each into a room or a place the level does not have. Two rooms of 3 x 3; the
+// first message names the room and the sector or view, and the level is not touched.
+TEST(BuildLevel, RefusesLinksToRoomsItDoesNotHave) {
+    auto view = [](int facing, int target, int width, int height, int row, int column) {
+        return [=](TEditorProject& p) {
+            p.Rooms[0].PortalCount = 1;
+            p.Rooms[0].Portals[0] = {static_cast<std::uint8_t>(facing),
+                                     0,
+                                     static_cast<std::uint16_t>(target),
+                                     width,
+                                     height,
+                                     row,
+                                     column};
+        };
+    };
+    const std::string two = "is not one of the project's 2 rooms";
+    const TRefusal cases[] = {
+        // A room deleted after links to it were painted: the numbers are 0-based in the grid.
+        {"room below", [](TEditorProject& p) { EditorSector(p.Rooms[0], 2, 2).RoomBelow = 2; },
+         "room 1: sector 5: the room below, room 3, " + two},
+        {"room above",
+         [](TEditorProject& p) {
+             EditorStyle(p.Rooms[1], 1, 2).Kind = skRoomAbove;
+             EditorSector(p.Rooms[1], 1, 2).RoomAbove = 7;
+         },
+         "room 2: sector 2: the room above, room 8, " + two},
+        {"door",
+         [](TEditorProject& p) {
+             EditorStyle(p.Rooms[1], 3, 3).Kind = skSidePortal;
+             EditorSector(p.Rooms[1], 3, 3).RoomAbove = 2;
+         },
+         "room 2: sector 9: the door's room, room 3, " + two},
+        {"view to room 0", view(pvFront, 0, 1, 1, 1, 1),
+         "room 1: portal view 1: the room it shows, room 0, " + two},
+        {"view to room 3", view(pvFront, 3, 1, 1, 1, 1),
+         "room 1: portal view 1: the room it shows, room 3, " + two},
+        {"view to itself", view(pvFront, 1, 1, 1, 1, 1), "room 1: portal view 1: it shows its own room"},
+        {"facing 0", view(0, 2, 1, 1, 1, 1), "room 1: portal view 1: facing 0 is not one of 1..6"},
+        {"facing 7", view(7, 2, 1, 1, 1, 1), "room 1: portal view 1: facing 7 is not one of 1..6"},
+        // Off the grid, as each facing uses Row, Column, Width and Height.
+        {"new view not placed", view(pvFront, 2, 1, 1, 2, 4),
+         "room 1: portal view 1: column 4, but the room has columns 1..3"},
+        {"front too wide", view(pvFront, 2, 3, 1, 1, 2),
+         "room 1: portal view 1: columns 2..4, but the room has columns 1..3"},
+        {"back on row 4", view(pvBack, 2, 1, 1, 4, 1),
+         "room 1: portal view 1: row 4, but the room has rows 1..3"},
+        {"left too wide", view(pvLeft, 2, 3, 9, 2, 1),
+         "room 1: portal view 1: rows 2..4, but the room has rows 1..3"},
+        {"right too wide", view(pvRight, 2, 3, 1, 2, 1),
+         "room 1: portal view 1: rows 0..2, but the room has rows 1..3"},
+        {"ceiling too long", view(pvCeiling, 2, 1, 3, 2, 1),
+         "room 1: portal view 1: rows 0..2, but the room has rows 1..3"},
+        {"floor too wide", view(pvFloor, 2, 2, 1, 3, 3),
+         "room 1: portal view 1: columns 3..4, but the room has columns 1..3"},
+        {"column 0", view(pvFloor, 2, 1, 1, 3, 0),
+         "room 1: portal view 1: column 0, but the room has columns 1..3"},
+        {"width 0", view(pvLeft, 2, 0, 1, 1, 1), "room 1: portal view 1: a width of 0, at least 1"},
+        {"height 0", view(pvFront, 2, 1, 0, 1, 1), "room 1: portal view 1: a height of 0, at least 1"},
+        {"huge width", view(pvFront, 2, 0x7FFFFFFF, 1, 1, 1),
+         "room 1: portal view 1: columns 1..2147483647, but the room has columns 1..3"},
+        {"huge row", view(pvRight, 2, 1, 1, -0x7FFFFFFF - 1, 1),
+         "room 1: portal view 1: row -2147483648, but the room has rows 1..3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto project = NewProject();
+        AddRoom(*project, 1, 3, 3, 32, 4);
+        AddRoom(*project, 2, 3, 3, 32, 4);
+        c.Setup(*project);
+        TLevelPtr level = BaseLevel();
+        TLevelPtr before = SnapshotLevel(*level);
+        try {
+            Build(*level, *project);
+            ADD_FAILURE() << "built";
+        } catch (const EBuildError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+        EXPECT_TRUE(SameLevel(*level, *before));
+    }
+}
+
+// The portal's corners are 16-bit: a view that reaches past them is refused, not wrapped.
+TEST(BuildLevel, RefusesPortalCornersOutsideSixteenBits) {
+    struct {
+        const char* Name;
+        int Columns, PosY, Width, Height;
+        std::string Message;
+    } cases[] = {
+        // 32 columns are 32,768 units: one past the last X a corner can hold (the last column is closed,
+        // so the room's own faces stay inside).
+        {"32 columns", 32, 32, 32, 1,
+         "room 1: portal view 1: a corner at X 32768 lies outside the 16-bit range"},
+        {"31 columns", 31, 32, 31, 1, ""},
+        // A floor at level 235 (Y -27648): five blocks up reach -32768, six go past it.
+        {"six blocks at the top", 3, 59, 1, 6,
+         "room 1: portal view 1: a corner at Y -33792 lies outside the 16-bit range"},
+        {"five blocks at the top", 3, 59, 1, 5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto project = NewProject();
+        TEditorRoom& room = AddRoom(*project, 1, c.Columns, 1, c.PosY, 4);
+        if (c.Columns == 32) EditorSector(room, 32, 1).Floor = 4;
+        AddRoom(*project, 2, 2, 2, 32, 4);
+        room.PortalCount = 1;
+        room.Portals[0] = {pvFront, 0, 2, c.Width, c.Height, 1, 1};
+        TLevelPtr level = BaseLevel();
+        try {
+            Build(*level, *project);
+            EXPECT_EQ(c.Message, "");
+            EXPECT_EQ(level->Rooms[0].NumPortals, 1);
+        } catch (const EBuildError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+    }
+}
+
+// Links and views at the very edges of what the project has are built; a stale RoomAbove of a sector whose
+// style says it holds nothing is not a link.
+TEST(BuildLevel, LinksAndViewsAtTheEdgesBuild) {
+    auto project = NewProject();
+    TEditorRoom& room = AddRoom(*project, 1, 3, 4, 32, 4);
+    AddRoom(*project, 2, 2, 2, 32, 4);
+    AddRoom(*project, 3, 2, 2, 32, 4);
+    EditorSector(room, 3, 4).RoomBelow = 2;
+    EditorStyle(room, 1, 1).Kind = skRoomAbove;
+    EditorSector(room, 1, 1).RoomAbove = 2;
+    EditorStyle(room, 2, 1).Kind = skSidePortal;
+    EditorSector(room, 2, 1).RoomAbove = 1;
+    EditorSector(room, 3, 1).RoomAbove = 99; // kind 0
+    const TPortalView views[] = {
+        {pvFront, 0, 3, 3, 32, 4, 1}, {pvBack, 0, 2, 1, 1, 4, 3},    {pvLeft, 0, 3, 4, 1, 1, 3},
+        {pvRight, 0, 2, 4, 1, 4, 1},  {pvCeiling, 0, 3, 3, 4, 4, 1}, {pvFloor, 0, 2, 1, 1, 1, 3},
+    };
+    room.PortalCount = static_cast<std::int32_t>(std::size(views));
+    std::copy(std::begin(views), std::end(views), room.Portals);
+    TLevelPtr level = BaseLevel();
+    Build(*level, *project);
+    const TRoom& out = level->Rooms[0];
+    ASSERT_EQ(out.NumPortals, room.PortalCount);
+    EXPECT_EQ(out.Portals[0].AdjoiningRoom, 2);
+    EXPECT_EQ(out.Portals[3].AdjoiningRoom, 1);
+    EXPECT_EQ(out.Grid.Sectors[11].RoomBelow, 2);
+    EXPECT_EQ(out.Grid.Sectors[0].RoomAbove, 2);
+    EXPECT_EQ(out.Grid.Sectors[8].RoomAbove, 99);
 }
 
 TEST(BuildLevel, RoomBuilderErrorsNameTheRoom) {
