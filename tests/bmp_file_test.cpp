@@ -34,12 +34,12 @@ TEST(BmpFile, TrueColourRowsComeOutTopRowFirst) {
         for (int height : {3, -3})
             for (int width : {1, 5, 6}) {
                 SCOPED_TRACE(testing::Message() << bits << " bits, " << width << " x " << height);
-                TBmpSpec spec;
-                spec.Width = width;
-                spec.Height = height;
-                spec.Bits = bits;
-                spec.Pixel = Colour;
-                const TBitmap b = Load(BmpBytes(spec));
+                TBmpLayout layout;
+                layout.Width = width;
+                layout.Height = height;
+                layout.Bits = bits;
+                layout.Pixel = Colour;
+                const TBitmap b = Load(BmpBytes(layout));
                 ASSERT_EQ(b.Width(), width);
                 ASSERT_EQ(b.Height(), 3);
                 EXPECT_EQ(b.PixelFormat(), TPixelFormat::pf24bit);
@@ -62,16 +62,16 @@ TEST(BmpFile, PaletteBitmapsKeepTheirIndicesAndColours) {
         SCOPED_TRACE(testing::Message()
                      << c.Bits << " bits, header " << c.HeaderBytes << ", colours " << c.ColoursUsed);
         const int colours = c.ColoursUsed ? int(c.ColoursUsed) : std::min(1 << c.Bits, 256);
-        TBmpSpec spec;
-        spec.Width = 13; // not a whole byte of 1-bit or 4-bit pixels
-        spec.Height = 3;
-        spec.Bits = c.Bits;
-        spec.HeaderBytes = c.HeaderBytes;
-        spec.ColoursUsed = c.ColoursUsed;
-        spec.Palette = palette;
+        TBmpLayout layout;
+        layout.Width = 13; // not a whole byte of 1-bit or 4-bit pixels
+        layout.Height = 3;
+        layout.Bits = c.Bits;
+        layout.HeaderBytes = c.HeaderBytes;
+        layout.ColoursUsed = c.ColoursUsed;
+        layout.Palette = palette;
         auto index = [colours](int x, int y) { return std::uint32_t((x + 3 * y) % std::min(colours, 16)); };
-        spec.Pixel = index;
-        const TBitmap b = Load(BmpBytes(spec));
+        layout.Pixel = index;
+        const TBitmap b = Load(BmpBytes(layout));
         ASSERT_EQ(b.PixelFormat(), TPixelFormat::pf8bit);
         ASSERT_NE(b.Palette(), nullptr);
         EXPECT_EQ(b.Palette()->NumEntries, colours);
@@ -84,22 +84,22 @@ TEST(BmpFile, PaletteBitmapsKeepTheirIndicesAndColours) {
 }
 
 TEST(BmpFile, LastRowWithoutItsPaddingIsTaken) {
-    TBmpSpec spec;
-    spec.Width = 3; // 9 bytes a row, padded to 12
-    spec.Height = 2;
-    spec.Pixel = Colour;
-    std::vector<std::uint8_t> bytes = BmpBytes(spec);
+    TBmpLayout layout;
+    layout.Width = 3; // 9 bytes a row, padded to 12
+    layout.Height = 2;
+    layout.Pixel = Colour;
+    std::vector<std::uint8_t> bytes = BmpBytes(layout);
     bytes.resize(bytes.size() - 3);
     const TBitmap b = Load(bytes);
     EXPECT_EQ(b.Pixel(2, 0), Rgb(Colour(2, 0)));
 }
 
 TEST(BmpFile, BadFilesAreRefusedNamingTheFileAndLeaveTheBitmap) {
-    TBmpSpec good;
+    TBmpLayout good;
     good.Width = 8;
     good.Height = 8;
     auto with = [&](auto change) {
-        TBmpSpec s = good;
+        TBmpLayout s = good;
         change(s);
         return BmpBytes(s);
     };
@@ -114,7 +114,7 @@ TEST(BmpFile, BadFilesAreRefusedNamingTheFileAndLeaveTheBitmap) {
     // Sides that ask for gigabytes in a file of a few bytes.
     const std::vector<std::uint8_t> hugeSides = patch32(patch32(plain, 18, 30000), 22, 30000);
     const std::vector<std::uint8_t> longStrip = patch32(patch32(plain, 18, 30000), 22, 2000);
-    TBmpSpec palette8;
+    TBmpLayout palette8;
     palette8.Bits = 8;
     palette8.ColoursUsed = 16;
     std::vector<std::uint8_t> cutPalette = BmpBytes(palette8);
@@ -130,10 +130,10 @@ TEST(BmpFile, BadFilesAreRefusedNamingTheFileAndLeaveTheBitmap) {
         {"header size", patch32(plain, 14, 20), "unknown bitmap header of 20 bytes"},
         {"header past the end", std::vector<std::uint8_t>(plain.begin(), plain.begin() + 30),
          "truncated in its header"},
-        {"planes", with([](TBmpSpec& s) { s.Planes = 3; }), "3 colour planes"},
-        {"16 bits", with([](TBmpSpec& s) { s.Bits = 16; }), "16 bits a pixel"},
-        {"run-length", with([](TBmpSpec& s) { s.Compression = 1; }), "compression 1"},
-        {"width 0", with([](TBmpSpec& s) { s.Width = 0; }), "outside 1..32767"},
+        {"planes", with([](TBmpLayout& s) { s.Planes = 3; }), "3 colour planes"},
+        {"16 bits", with([](TBmpLayout& s) { s.Bits = 16; }), "16 bits a pixel"},
+        {"run-length", with([](TBmpLayout& s) { s.Compression = 1; }), "compression 1"},
+        {"width 0", with([](TBmpLayout& s) { s.Width = 0; }), "outside 1..32767"},
         {"width negative", patch32(plain, 18, std::uint32_t(-5)), "outside 1..32767"},
         {"height INT_MIN", patch32(plain, 22, std::uint32_t(INT_MIN)), "outside 1..32767"},
         {"width 40000", patch32(plain, 18, 40000), "outside 1..32767"},
@@ -141,7 +141,7 @@ TEST(BmpFile, BadFilesAreRefusedNamingTheFileAndLeaveTheBitmap) {
         {"sides beyond the pixels", longStrip, "truncated: its pixels need"},
         {"pixels cut", cut, "truncated: its pixels need"},
         {"pixel offset past the end", patch32(plain, 10, 1u << 30), "truncated"},
-        {"colour table too long", with([](TBmpSpec& s) {
+        {"colour table too long", with([](TBmpLayout& s) {
              s.Bits = 4;
              s.ColoursUsed = 17;
          }),
@@ -172,12 +172,12 @@ TEST(BmpFile, DamagedHeadersAndCutFilesNeverReadOutsideTheFile) {
     // every length: each either loads or is refused (run under the address sanitizer, this shows that no
     // read goes past the bytes given).
     for (int bits : {4, 8, 24}) {
-        TBmpSpec spec;
-        spec.Width = 5;
-        spec.Height = 3;
-        spec.Bits = bits;
-        spec.Pixel = [](int x, int y) { return std::uint32_t(x + y); };
-        const std::vector<std::uint8_t> plain = BmpBytes(spec);
+        TBmpLayout layout;
+        layout.Width = 5;
+        layout.Height = 3;
+        layout.Bits = bits;
+        layout.Pixel = [](int x, int y) { return std::uint32_t(x + y); };
+        const std::vector<std::uint8_t> plain = BmpBytes(layout);
         auto tryLoad = [](const std::vector<std::uint8_t>& bytes) {
             // An exact-size heap copy, so that a read past its end is caught.
             std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
@@ -212,9 +212,9 @@ TEST(BmpFile, FilesThatCannotBeOpenedSayCannotOpenFile) {
         }
     }
     // A file on disk goes the same road as bytes in memory, and a bad one is named by its path.
-    TBmpSpec spec;
-    spec.Pixel = Colour;
-    WriteBytes(dir.File("ok.bmp"), BmpBytes(spec));
+    TBmpLayout layout;
+    layout.Pixel = Colour;
+    WriteBytes(dir.File("ok.bmp"), BmpBytes(layout));
     LoadBitmapFile(b, dir.File("ok.bmp"));
     EXPECT_EQ(b.Pixel(3, 3), Rgb(Colour(3, 3)));
     WriteBytes(dir.File("bad.bmp"), {'B', 'M', 1, 2, 3});

@@ -15,14 +15,14 @@ void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 
 } // namespace
 
-std::vector<std::uint8_t> BmpBytes(const TBmpSpec& spec) {
-    const int rows = std::abs(spec.Height);
-    const bool topDown = spec.Height < 0;
-    const std::size_t stride = ((std::size_t(spec.Width) * spec.Bits + 31) / 32) * 4;
+std::vector<std::uint8_t> BmpBytes(const TBmpLayout& layout) {
+    const int rows = std::abs(layout.Height);
+    const bool topDown = layout.Height < 0;
+    const std::size_t stride = ((std::size_t(layout.Width) * layout.Bits + 31) / 32) * 4;
     std::size_t entries = 0;
-    if (spec.Bits <= 8) entries = spec.ColoursUsed ? spec.ColoursUsed : (std::size_t(1) << spec.Bits);
-    const std::size_t entryBytes = spec.HeaderBytes == 12 ? 3 : 4;
-    const std::size_t pixelsAt = 14 + std::size_t(spec.HeaderBytes) + entries * entryBytes;
+    if (layout.Bits <= 8) entries = layout.ColoursUsed ? layout.ColoursUsed : (std::size_t(1) << layout.Bits);
+    const std::size_t entryBytes = layout.HeaderBytes == 12 ? 3 : 4;
+    const std::size_t pixelsAt = 14 + std::size_t(layout.HeaderBytes) + entries * entryBytes;
 
     std::vector<std::uint8_t> b;
     b.push_back('B');
@@ -30,27 +30,27 @@ std::vector<std::uint8_t> BmpBytes(const TBmpSpec& spec) {
     Put32(b, std::uint32_t(pixelsAt + stride * rows));
     Put32(b, 0);
     Put32(b, std::uint32_t(pixelsAt));
-    Put32(b, std::uint32_t(spec.HeaderBytes));
-    if (spec.HeaderBytes == 12) {
-        Put16(b, std::uint32_t(spec.Width));
-        Put16(b, std::uint32_t(spec.Height));
-        Put16(b, std::uint32_t(spec.Planes));
-        Put16(b, std::uint32_t(spec.Bits));
+    Put32(b, std::uint32_t(layout.HeaderBytes));
+    if (layout.HeaderBytes == 12) {
+        Put16(b, std::uint32_t(layout.Width));
+        Put16(b, std::uint32_t(layout.Height));
+        Put16(b, std::uint32_t(layout.Planes));
+        Put16(b, std::uint32_t(layout.Bits));
     } else {
-        Put32(b, std::uint32_t(spec.Width));
-        Put32(b, std::uint32_t(spec.Height));
-        Put16(b, std::uint32_t(spec.Planes));
-        Put16(b, std::uint32_t(spec.Bits));
-        Put32(b, spec.Compression);
+        Put32(b, std::uint32_t(layout.Width));
+        Put32(b, std::uint32_t(layout.Height));
+        Put16(b, std::uint32_t(layout.Planes));
+        Put16(b, std::uint32_t(layout.Bits));
+        Put32(b, layout.Compression);
         Put32(b, std::uint32_t(stride * rows));
         Put32(b, 2835);
         Put32(b, 2835);
-        Put32(b, spec.ColoursUsed);
+        Put32(b, layout.ColoursUsed);
         Put32(b, 0);
-        b.resize(14 + std::size_t(spec.HeaderBytes), 0);
+        b.resize(14 + std::size_t(layout.HeaderBytes), 0);
     }
     for (std::size_t i = 0; i < entries; ++i) {
-        const std::uint32_t c = i < spec.Palette.size() ? spec.Palette[i] : 0;
+        const std::uint32_t c = i < layout.Palette.size() ? layout.Palette[i] : 0;
         b.push_back(std::uint8_t(c));       // blue
         b.push_back(std::uint8_t(c >> 8));  // green
         b.push_back(std::uint8_t(c >> 16)); // red
@@ -59,16 +59,16 @@ std::vector<std::uint8_t> BmpBytes(const TBmpSpec& spec) {
     for (int r = 0; r < rows; ++r) {
         const int y = topDown ? r : rows - 1 - r;
         std::vector<std::uint8_t> row(stride, 0);
-        for (int x = 0; x < spec.Width; ++x) {
-            const std::uint32_t v = spec.Pixel(x, y);
-            if (spec.Bits >= 24) {
-                std::uint8_t* p = row.data() + std::size_t(x) * (spec.Bits / 8);
+        for (int x = 0; x < layout.Width; ++x) {
+            const std::uint32_t v = layout.Pixel(x, y);
+            if (layout.Bits >= 24) {
+                std::uint8_t* p = row.data() + std::size_t(x) * (layout.Bits / 8);
                 p[0] = std::uint8_t(v);
                 p[1] = std::uint8_t(v >> 8);
                 p[2] = std::uint8_t(v >> 16);
-            } else if (spec.Bits >= 1 && spec.Bits <= 8) {
-                const std::size_t bit = std::size_t(x) * spec.Bits;
-                row[bit / 8] |= std::uint8_t((v & ((1u << spec.Bits) - 1)) << (8 - spec.Bits - bit % 8));
+            } else if (layout.Bits >= 1 && layout.Bits <= 8) {
+                const std::size_t bit = std::size_t(x) * layout.Bits;
+                row[bit / 8] |= std::uint8_t((v & ((1u << layout.Bits) - 1)) << (8 - layout.Bits - bit % 8));
             }
         }
         b.insert(b.end(), row.begin(), row.end());

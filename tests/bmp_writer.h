@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct TBmpSpec {
+struct TBmpLayout {
     int Width = 4;
     int Height = 4;       // the sign is written as given: negative is top-down
     int Bits = 24;        // 1, 4, 8, 24, 32 (others are written as asked, for refusals)
@@ -20,4 +20,4 @@ struct TBmpSpec {
     std::function<std::uint32_t(int x, int y)> Pixel = [](int, int) { return 0u; };
 };
 
-std::vector<std::uint8_t> BmpBytes(const TBmpSpec& spec);
+std::vector<std::uint8_t> BmpBytes(const TBmpLayout& layout);

@@ -31,11 +31,11 @@ class ProgramTest : public EditorTest {
     // The view of the editor made last (a test may make it more than once).
     TOffscreenPanel& Panel() { return *Backend().Panels().back(); }
     void PutSolid(std::uint32_t colour) {
-        TBmpSpec spec;
-        spec.Width = 64;
-        spec.Height = 64;
-        spec.Pixel = [colour](int, int) { return colour; };
-        WriteBytes(Folder() + "solid.bmp", BmpBytes(spec));
+        TBmpLayout layout;
+        layout.Width = 64;
+        layout.Height = 64;
+        layout.Pixel = [colour](int, int) { return colour; };
+        WriteBytes(Folder() + "solid.bmp", BmpBytes(layout));
     }
     void PutRecent(const std::string& text) {
         WriteBytes(Folder() + "rconfig.cnf", std::vector<std::uint8_t>(text.begin(), text.end()));
