@@ -1,11 +1,15 @@
 #include "editor/main_window.h"
 
+#include <algorithm>
+#include <string>
+
 #include "editor/dialogs.h"
 #include "editor/editor_globals.h"
 #include "editor/project_commands.h"
 #include "editor/texture_viewer.h"
 #include "editor/tool_window.h"
 #include "project/project_model.h"
+#include "view/room_access.h"
 
 namespace {
 constexpr int InfoBarHeight = 48;
@@ -132,7 +136,31 @@ void TForm1::DrawSceneCallback() {
     Scene->Render();
 }
 
-void TForm1::RefreshRoomPanel() {}
+// The tool window's position spinners, the "Current Room" label and the portal-view list from the current
+// room. It does not redraw: the spinners that change refresh the view themselves.
+void TForm1::RefreshRoomPanel() {
+    const TEditorRoom* r = ProjectRoom(Project, Project.CurrentRoom);
+    if (r == nullptr) return;
+    TForm2& tools = *Form2;
+    // Each spinner whose text changes stores its shown (clamped) value back into the room.
+    tools.SpinEdit5.SetValue(r->PosX);
+    tools.SpinEdit6.SetValue(r->PosY);
+    tools.SpinEdit7.SetValue(r->PosZ);
+    const int selected = tools.ListBox2.ItemIndex();
+    Label2.SetCaption(selected >= 0 ? tools.ListBox2.Item(selected) : std::string("None"));
+    tools.ListBox1.Clear();
+    const int count = r->PortalCount;
+    const int views = std::clamp(count, 0, MaxPortalViews);
+    for (int v = 1; v <= views; ++v)
+        tools.ListBox1.Add("Door #" + std::to_string(v));
+    tools.ListBox1.SetItemIndex(0);
+    const TPortalView& first = r->Portals[0];
+    tools.SpinEdit9.SetValue(first.TargetRoom);
+    tools.SpinEdit8.SetValue(first.Width);
+    tools.SpinEdit10.SetValue(first.Height);
+    if (count > 0) tools.ComboBox1.SetItemIndex(first.Facing - 1);
+}
+
 void TForm1::ShowTextures1Click(TObject*) {
     Form8->Show();
 }
