@@ -51,8 +51,7 @@ TEST_F(RoomGridTest, LaysOutOpenInnerSectorsInsideAClosedRing) {
     }
 }
 
-TEST_F(RoomGridTest, StylesTakeTheRoomDefaultsWallsFirstAndKeepTheirKind) {
-    Room2().Styles[4].Kind = 2;
+TEST_F(RoomGridTest, StylesTakeTheRoomDefaultsWallsFirst) {
     Room2().DefaultTextures[3] = -1;
     scene.InitRoomGrid(2, 3, 3, 1, 4);
     const TSectorStyle& st = Room2().Styles[4];
@@ -67,7 +66,18 @@ TEST_F(RoomGridTest, StylesTakeTheRoomDefaultsWallsFirstAndKeepTheirKind) {
         EXPECT_EQ(+st.FloorLights[i], 21);
         EXPECT_EQ(+st.CeilingLights[i], 21);
     }
-    EXPECT_EQ(+st.Kind, 2);
+}
+
+// Every laid-out sector's RoomAbove becomes 255, so a door or ceiling link kept in its style would point at
+// room 255 (the build refuses such a door, and nothing in the view shows it).
+TEST_F(RoomGridTest, LaidOutSectorsLoseTheirKindAndTheOnesBeyondKeepIt) {
+    for (int k = 0; k < 25; ++k)
+        Room2().Styles[k].Kind = k % 2 ? skSidePortal : skRoomAbove;
+    scene.InitRoomGrid(2, 3, 3, 1, 4);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(+Room2().Styles[k].Kind, +skNone) << "sector " << k + 1;
+    for (int k = 9; k < 25; ++k)
+        EXPECT_EQ(+Room2().Styles[k].Kind, k % 2 ? +skSidePortal : +skRoomAbove) << "sector " << k + 1;
 }
 
 TEST_F(RoomGridTest, RebuildingSmallerLeavesTheSectorsBeyondTheNewGrid) {

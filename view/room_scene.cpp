@@ -86,6 +86,8 @@ void tr_scene::InitRoomGrid(std::uint16_t room, std::uint16_t numZ, std::uint16_
             st.FloorLights[i] = r->DefaultLight;
             st.CeilingLights[i] = r->DefaultLight;
         }
+        // Every RoomAbove is 255 again, so a kept door or ceiling-link kind would name room 255.
+        st.Kind = skNone;
     }
 
     TSector wall{};
