@@ -3,10 +3,10 @@
 // Scenes: the benchmark's two rooms, a small hostile pair of overlapping rooms seen from above and from
 // below, and a room whose grid runs past the sector records; each in every render mode.
 //
-// Fixtures: data/room_frames/<scene>-<mode>.png and -replayed.png (the frames) and .picks (the name of
-// every cell). To record them anew from the code as it is, run with VELMORAN_RECORD_FRAMES=1 (every cell
-// is then picked, which takes minutes; =frames records the frames only); VELMORAN_EVERY_PICK=1 checks
-// every cell instead of the usual sample.
+// Fixtures: data/room_frames/<scene>-<mode>.png (the frame) and .picks (the name of every cell). To record
+// them anew from the code as it is, run with VELMORAN_RECORD_FRAMES=1 (every cell is then picked, which takes
+// minutes; =frames records the frames only); VELMORAN_EVERY_PICK=1 checks every cell instead of the usual
+// sample.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -245,14 +245,13 @@ class RoomFrameTest : public SceneGLTest, public ::testing::WithParamInterface<F
 
 TEST_P(RoomFrameTest, FramesAndPickNamesAreTheRecordedOnes) {
     const std::vector<TCell> cells = Cells();
-    // Two frames are recorded: the one a refresh shows, drawn while the list compiles, and the one every
-    // later frame shows, replayed from the list; GL need not make them alike (it may split a quad that
-    // does not lie in one plane along the other diagonal when it replays).
+    // The frame recorded is the one the list replays, which the user sees at every mouse move. (A refresh
+    // used to show the frame drawn while the list compiled, which GL computed another way; where faces
+    // meet at equal depth, up to 853 pixels of these scenes differed from the replay.)
     if (EnvSet("VELMORAN_RECORD_FRAMES")) {
         Frame();
-        WriteBytes(FixturePath(".png"), EncodePng(FrontImage()));
         viewport.Render();
-        WriteBytes(FixturePath("-replayed.png"), EncodePng(FrontImage()));
+        WriteBytes(FixturePath(".png"), EncodePng(FrontImage()));
         if (std::string(std::getenv("VELMORAN_RECORD_FRAMES")) != "frames") {
             std::ostringstream names;
             names << "# pick name of each cell: room, column, row, name\n";
@@ -263,16 +262,14 @@ TEST_P(RoomFrameTest, FramesAndPickNamesAreTheRecordedOnes) {
         GTEST_SKIP() << "recorded " << FixturePath("");
     }
 
-    TRgbImage compiled, replayed;
+    TRgbImage recorded;
     std::string error;
-    ASSERT_TRUE(DecodePng(ReadBytes(FixturePath(".png")), compiled, &error))
+    ASSERT_TRUE(DecodePng(ReadBytes(FixturePath(".png")), recorded, &error))
         << FixturePath(".png") << ": " << error;
-    ASSERT_TRUE(DecodePng(ReadBytes(FixturePath("-replayed.png")), replayed, &error))
-        << FixturePath("-replayed.png") << ": " << error;
     Frame();
-    ExpectRecordedFrame(compiled, "compiled");
+    ExpectRecordedFrame(recorded, "refreshed");
     viewport.Render();
-    ExpectRecordedFrame(replayed, "replayed");
+    ExpectRecordedFrame(recorded, "replayed");
 
     std::ifstream picks(FixturePath(".picks"));
     ASSERT_TRUE(picks) << FixturePath(".picks");
@@ -286,15 +283,15 @@ TEST_P(RoomFrameTest, FramesAndPickNamesAreTheRecordedOnes) {
         ASSERT_TRUE(picks >> c.room >> c.x >> c.z >> name) << FixturePath(".picks") << ": too few cells";
         ASSERT_TRUE(c.room == cells[i].room && c.x == cells[i].x && c.z == cells[i].z)
             << FixturePath(".picks") << ": cell " << i << " is not the scene's";
-        // The usual sample: a scattered tenth of the cells and the whole first column.
-        if (!every && (c.x * 7 + c.z * 3) % 10 != 0 && c.x != 1) continue;
+        // The usual sample: 64 cells scattered over the rooms (a pick redraws the whole scene).
+        if (!every && (i * 7919) % cells.size() >= 64) continue;
         EXPECT_EQ(PickCell(c), name) << "room " << c.room << " column " << c.x << " row " << c.z;
         ++checked;
     }
     EXPECT_GT(checked, 0);
     // A pick compiles the list afresh (in selection mode); the frames replayed from it are the same.
     viewport.Render();
-    ExpectRecordedFrame(replayed, "after-picks");
+    ExpectRecordedFrame(recorded, "after-picks");
 }
 
 std::vector<FrameCase> FrameCases() {
