@@ -195,6 +195,7 @@ std::uint8_t ReadLevelFile(TLevel& level, const std::string& path, std::string* 
         level.GameKind = GameKindOf(version, path);
         TLevelFileReader reader(in, path);
         levelfile::LevelFields(reader, level, level.GameKind);
+        NoteLevelRead(level);
         return lfDone;
     } catch (const TLevelRefusal& e) {
         // Never leave a half-read level that a later step could take for a held one.
