@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <new>
+#include <set>
 #include <vector>
 
 TLevel Level;
@@ -127,61 +127,59 @@ int RoomsInUse(std::int64_t count) {
     return static_cast<int>(std::clamp<std::int64_t>(count, 0, MaxRooms));
 }
 
-// The counts a model had when its last read filled it, by model: a build lowers counts (fewer rooms, no
-// cameras, rebuilt room meshes) and leaves the records read past them in place.
-struct TReadCounts {
-    int Rooms = 0;
-    std::vector<std::int64_t> RoomCounts; // the counts of RoomArrays, room after room
-    std::vector<std::int64_t> LevelCounts;
-};
+bool AllZero(const unsigned char* p, std::size_t n) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i)
+        any |= p[i];
+    return any == 0;
+}
 
-std::map<const TLevel*, TReadCounts>& ReadCounts() {
-    static std::map<const TLevel*, TReadCounts> counts;
-    return counts;
+// Models that the level reader or writer has handled since they were last cleared. Builds work on such a
+// model in place and lower counts (fewer rooms, no cameras, a merged room mesh), leaving the records past
+// them where they were.
+std::set<const TLevel*>& HandledModels() {
+    static std::set<const TLevel*> models;
+    return models;
 }
 
 } // namespace
 
-void NoteLevelRead(TLevel& level) {
-    TReadCounts& c = ReadCounts()[&level];
-    c.Rooms = RoomsInUse(level.NumRooms);
-    c.RoomCounts.clear();
-    c.LevelCounts.clear();
-    for (int r = 0; r < c.Rooms; ++r)
-        RoomArrays(level.Rooms[r], [&](auto&, std::int64_t n) { c.RoomCounts.push_back(n); });
-    LevelArrays(level, [&](auto&, std::int64_t n) { c.LevelCounts.push_back(n); });
+void NoteLevelHandled(const TLevel& level) {
+    HandledModels().insert(&level);
 }
 
 void ClearLevel(TLevel& level) {
     ReleaseLevelBlocks(level);
     // Zero-filling all 19.5 MB made the system give a fresh program a page for every 4 KiB of a model it
-    // had never touched, most of what a short run of a tool cost. A model holds records only below its
-    // counts (readers and builders write only the records they count) or below the counts of its last
-    // read (which a build may lower): those are cleared, with every field outside the arrays.
-    TReadCounts read;
-    if (auto it = ReadCounts().find(&level); it != ReadCounts().end()) {
-        read = std::move(it->second);
-        ReadCounts().erase(it);
+    // had never touched, most of what a short run of a tool cost.
+    if (HandledModels().erase(&level) != 0) {
+        // Records may lie past any count: every block that holds something is zeroed. Reading a block
+        // never touched costs no page of its own.
+        auto* bytes = reinterpret_cast<unsigned char*>(&level);
+        constexpr std::size_t Block = 4096;
+        for (std::size_t at = 0; at < sizeof(TLevel); at += Block) {
+            const std::size_t n = std::min(Block, sizeof(TLevel) - at);
+            if (!AllZero(bytes + at, n)) std::memset(bytes + at, 0, n);
+        }
+        return;
     }
-    auto wider = [](const std::vector<std::int64_t>& counts, std::size_t i, std::int64_t n) {
-        return i < counts.size() ? std::max(n, counts[i]) : n;
-    };
+    // A model no read filled and no write took holds records only where code counted them: the fields
+    // outside the arrays and the records below each count are zeroed, and nothing past them is touched.
     std::vector<TSpan> spans;
-    const int rooms = std::max(RoomsInUse(level.NumRooms), read.Rooms);
-    std::size_t i = 0;
-    for (int r = 0; r < rooms; ++r) {
+    for (int r = 0; r < RoomsInUse(level.NumRooms); ++r) {
         TRoom& room = level.Rooms[r];
         spans.clear();
-        RoomArrays(room, [&](auto& array, std::int64_t n) {
-            spans.push_back(Span(room, array, r < read.Rooms ? wider(read.RoomCounts, i++, n) : n));
-        });
+        RoomArrays(room, [&](auto& array, std::int64_t n) { spans.push_back(Span(room, array, n)); });
         ClearUsed(room, spans);
     }
     spans.clear();
     spans.push_back(Span(level, level.Rooms, 0)); // cleared above
-    i = 0;
-    LevelArrays(level, [&](auto& array, std::int64_t n) {
-        spans.push_back(Span(level, array, wider(read.LevelCounts, i++, n)));
-    });
+    LevelArrays(level, [&](auto& array, std::int64_t n) { spans.push_back(Span(level, array, n)); });
     ClearUsed(level, spans);
 }

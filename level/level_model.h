@@ -336,13 +336,13 @@ void AllocateTextiles(TLevel& level, std::int32_t numTextiles, bool with16Bit);
 void AllocateSamples(TLevel& level, std::int32_t numBytes);
 // Releases all three heap blocks and nulls their pointers.
 void ReleaseLevelBlocks(TLevel& level);
-// Releases the heap blocks and zeroes the whole record: every field outside the arrays and every record
-// below the counts the model has or had at its last read (NoteLevelRead). The records past those are
-// left as they are, zero already, since readers and builders write only records that they count.
+// Releases the heap blocks and zeroes the whole record. Touches only what the model can hold: a model
+// that the level reader or writer has handled since its last clear (NoteLevelHandled) may hold records
+// past its counts, after builds, and has every block looked at; any other model holds records only
+// below its counts, and nothing past them is touched (a fresh program's model costs no pages).
 void ClearLevel(TLevel& level);
-// Remembers the counts a read has just given the model, so that ClearLevel still clears the records read
-// after a build has lowered the counts (fewer rooms, no cameras, rebuilt room meshes).
-void NoteLevelRead(TLevel& level);
+// Marks the model as handled by the level reader or writer, until its next clear.
+void NoteLevelHandled(const TLevel& level);
 
 // Sector helpers: 1-based column x and row z; for x the helpers subtract 1 only when x >= 1.
 std::uint16_t SectorIndex(const TSectorGrid& grid, std::uint8_t x, std::uint8_t z);

@@ -238,6 +238,28 @@ TEST_P(LevelFileKinds, RoundTripIsByteExact) {
     EXPECT_EQ(ReadBytes(out), file.Bytes);
 }
 
+// Blocks larger than the writer's buffer (six texture pages) go to the file unbuffered, in their place.
+TEST_P(LevelFileKinds, RoundTripOfLargeBlocksIsByteExact) {
+    const auto [kind, name] = GetParam();
+    TEmitLevel e = SampleLevel(kind);
+    const std::vector<std::uint8_t> page8 = e.Textiles8;
+    const std::vector<std::uint16_t> page16 = e.Textiles16;
+    for (int p = 1; p < 6; ++p) {
+        for (std::uint8_t b : page8)
+            e.Textiles8.push_back(static_cast<std::uint8_t>(b + p));
+        for (std::uint16_t w : page16)
+            e.Textiles16.push_back(static_cast<std::uint16_t>(w + p));
+    }
+    e.Samples.resize(300000, 0x5A);
+    const std::string in = dir.File(name);
+    const TEmittedFile file = EmitLevelFile(in, e, kind);
+    ASSERT_EQ(ReadLevelFile(*level, in), lfDone);
+    EXPECT_EQ(level->NumTextiles, 6);
+    const std::string out = dir.File(std::string("copy-") + name);
+    ASSERT_EQ(WriteLevelFile(*level, out), lfDone);
+    EXPECT_EQ(ReadBytes(out), file.Bytes);
+}
+
 TEST_P(LevelFileKinds, HeadStandsAtItsFixedOffsets) {
     const auto [kind, name] = GetParam();
     const TEmitLevel want = SampleLevel(kind);
