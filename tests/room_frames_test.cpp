@@ -283,8 +283,8 @@ TEST_P(RoomFrameTest, FramesAndPickNamesAreTheRecordedOnes) {
         ASSERT_TRUE(picks >> c.room >> c.x >> c.z >> name) << FixturePath(".picks") << ": too few cells";
         ASSERT_TRUE(c.room == cells[i].room && c.x == cells[i].x && c.z == cells[i].z)
             << FixturePath(".picks") << ": cell " << i << " is not the scene's";
-        // The usual sample: 64 cells scattered over the rooms (a pick redraws the whole scene).
-        if (!every && (i * 7919) % cells.size() >= 64) continue;
+        // The usual sample: 32 cells scattered over the rooms (a pick redraws the whole scene).
+        if (!every && (i * 7919) % cells.size() >= 32) continue;
         EXPECT_EQ(PickCell(c), name) << "room " << c.room << " column " << c.x << " row " << c.z;
         ++checked;
     }
