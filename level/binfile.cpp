@@ -15,38 +15,54 @@ std::string EInOutError::Describe() const {
 
 std::string InOutErrorText(int code) {
     switch (code) {
-    case ioFileNotFound: return "File not found";
-    case ioPathNotFound: return "Path not found";
-    case ioTooManyOpenFiles: return "Too many open files";
-    case ioAccessDenied: return "File access denied";
-    case ioReadBeyondEnd: return "Read beyond end of file";
-    case ioDiskFull: return "Disk full";
-    case ioFileNotOpen: return "File not open";
-    default: return "I/O error " + std::to_string(code);
+    case ioFileNotFound:
+        return "File not found";
+    case ioPathNotFound:
+        return "Path not found";
+    case ioTooManyOpenFiles:
+        return "Too many open files";
+    case ioAccessDenied:
+        return "File access denied";
+    case ioReadBeyondEnd:
+        return "Read beyond end of file";
+    case ioDiskFull:
+        return "Disk full";
+    case ioFileNotOpen:
+        return "File not open";
+    default:
+        return "I/O error " + std::to_string(code);
     }
 }
 
 int InOutCodeFromErrno(int err) {
     switch (err) {
-    case ENOENT: return ioFileNotFound;
+    case ENOENT:
+        return ioFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return ioPathNotFound;
+    case ELOOP:
+        return ioPathNotFound;
     case EMFILE:
-    case ENFILE: return ioTooManyOpenFiles;
+    case ENFILE:
+        return ioTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return ioAccessDenied;
+    case ETXTBSY:
+        return ioAccessDenied;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return ioDiskFull;
-    default: return err;
+    case EDQUOT:
+        return ioDiskFull;
+    default:
+        return err;
     }
 }
 
-void RaiseInOutError(int err, const std::string& path) { throw EInOutError(InOutCodeFromErrno(err), path); }
+void RaiseInOutError(int err, const std::string& path) {
+    throw EInOutError(InOutCodeFromErrno(err), path);
+}
 
 bool FileExists(const std::string& path) {
     struct stat st;
@@ -58,7 +74,8 @@ std::vector<std::uint8_t> LoadFile(const std::string& path) {
     if (fd < 0) RaiseInOutError(errno, path);
     std::vector<std::uint8_t> bytes;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     else if (S_ISDIR(st.st_mode)) {
         ::close(fd);
         RaiseInOutError(EISDIR, path);
@@ -91,9 +108,8 @@ std::string FolderOf(const std::string& path) {
 } // namespace
 
 TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
-    std::string base = target_.substr(target_.find_last_of('/') == std::string::npos
-                                          ? 0
-                                          : target_.find_last_of('/') + 1);
+    std::string base =
+        target_.substr(target_.find_last_of('/') == std::string::npos ? 0 : target_.find_last_of('/') + 1);
     temp_ = FolderOf(target_) + "/." + base + ".tmpXXXXXX";
     std::vector<char> name(temp_.begin(), temp_.end());
     name.push_back('\0');
@@ -107,7 +123,8 @@ TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
     // The new file takes the old one's permissions, or the ordinary ones for a new file.
     struct stat st;
     mode_t mode;
-    if (::stat(target_.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(target_.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
     else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -116,7 +133,9 @@ TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
     ::fchmod(fd_, mode);
 }
 
-TAtomicFile::~TAtomicFile() { Abort(); }
+TAtomicFile::~TAtomicFile() {
+    Abort();
+}
 
 void TAtomicFile::Abort() noexcept {
     if (fd_ >= 0) {
@@ -169,6 +188,22 @@ void TAtomicFile::Commit() {
         RaiseInOutError(err, target_);
     }
     temp_.clear();
+}
+
+void TByteWriter::Flush() {
+    if (!file_ || bytes_.empty()) return;
+    file_->Write(bytes_.data(), bytes_.size());
+    bytes_.clear();
+}
+
+void TByteWriter::Stream(const std::uint8_t* p, std::size_t n) {
+    Flush();
+    if (n >= StreamBuffer) {
+        file_->Write(p, n); // a block as large as the buffer goes out without a copy
+        return;
+    }
+    if (bytes_.capacity() < StreamBuffer) bytes_.reserve(StreamBuffer);
+    bytes_.insert(bytes_.end(), p, p + n);
 }
 
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t n) {

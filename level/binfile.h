@@ -98,9 +98,20 @@ class TByteReader {
     std::string path_;
 };
 
-// Little-endian writer into memory; the bytes go to disk through TAtomicFile.
+class TAtomicFile;
+
+// Little-endian writer: into memory, whose bytes go to disk through TAtomicFile; or straight into a
+// TAtomicFile through a small buffer (Flush at the end); or, discarding, keeping no bytes at all, for a
+// pass that only checks what it would write.
 class TByteWriter {
   public:
+    TByteWriter() = default;
+    explicit TByteWriter(TAtomicFile& file) : file_(&file) {}
+    static TByteWriter Discarding() {
+        TByteWriter w;
+        w.discarding_ = true;
+        return w;
+    }
     template <typename T> void Write(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
         WriteBytes(&v, sizeof(T));
@@ -110,16 +121,27 @@ class TByteWriter {
         WriteBytes(src, count * sizeof(T));
     }
     void WriteBytes(const void* src, std::size_t n) {
-        if (!n) return;
+        if (!n || discarding_) return;
         const auto* p = static_cast<const std::uint8_t*>(src);
+        if (file_ && bytes_.size() + n > StreamBuffer) {
+            Stream(p, n);
+            return;
+        }
         bytes_.insert(bytes_.end(), p, p + n);
     }
+    // Writes out what a file writer still holds.
+    void Flush();
     void Reserve(std::size_t n) { bytes_.reserve(n); }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
 
   private:
+    static constexpr std::size_t StreamBuffer = 256 * 1024;
+    void Stream(const std::uint8_t* p, std::size_t n);
+
     std::vector<std::uint8_t> bytes_;
+    TAtomicFile* file_ = nullptr;
+    bool discarding_ = false;
 };
 
 // Writes a new file beside the target and renames it over the target only once it is complete, so a

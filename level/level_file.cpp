@@ -195,6 +195,7 @@ std::uint8_t ReadLevelFile(TLevel& level, const std::string& path, std::string* 
         level.GameKind = GameKindOf(version, path);
         TLevelFileReader reader(in, path);
         levelfile::LevelFields(reader, level, level.GameKind);
+        NoteLevelHandled(level); // builds work on it in place from here on
         return lfDone;
     } catch (const TLevelRefusal& e) {
         // Never leave a half-read level that a later step could take for a held one.
@@ -208,6 +209,7 @@ std::uint8_t ReadLevelFile(TLevel& level, const std::string& path, std::string* 
 }
 
 std::uint8_t WriteLevelFile(TLevel& level, const std::string& path, std::string* message) {
+    NoteLevelHandled(level);
     SetMessage(message, {});
     // Checked before anything touches the file, so that a model with a bad version destroys nothing.
     if (!IsLevelVersion(level.Version)) {
@@ -216,20 +218,24 @@ std::uint8_t WriteLevelFile(TLevel& level, const std::string& path, std::string*
         return lfBadVersion;
     }
     const std::int32_t kind = GameKindOf(level.Version, path);
-    TByteWriter out;
-    const std::size_t pages = level.NumTextiles > 0 ? static_cast<std::size_t>(level.NumTextiles) : 0;
-    const std::size_t samples = level.NumSampleBytes > 0 ? static_cast<std::size_t>(level.NumSampleBytes) : 0;
-    // Room for the whole file at once; bounded, since the counts are only checked while writing.
-    const std::size_t estimate = pages * (kind >= gkTR2 ? 3 : 1) * TexturePageBytes8 + samples + (1u << 20);
-    out.Reserve(std::min<std::size_t>(estimate, std::size_t{64} << 20));
     try {
+        // A first pass only checks the model, so that a refused one touches no file at all.
+        TByteWriter discard = TByteWriter::Discarding();
+        TLevelFileWriter checker(discard, path);
+        levelfile::LevelFields(checker, level, kind);
+        // Then the bytes go to the new file as they come, through a small buffer: gathering the whole
+        // file in memory first cost a fresh page for every 4 KiB of it, in a short run as much as the
+        // copying itself. The file replaces the target only once complete.
+        TAtomicFile file(path);
+        TByteWriter out(file);
         out.Write(level.Version);
         TLevelFileWriter writer(out, path);
         levelfile::LevelFields(writer, level, kind);
+        out.Flush();
+        file.Commit();
     } catch (const TLevelRefusal& e) {
         SetMessage(message, e.what());
         return lfRefused;
     }
-    WriteFileAtomically(path, out.Bytes());
     return lfDone;
 }

@@ -78,9 +78,7 @@ enum : int { zoneGround1 = 0, zoneGround2 = 1, zoneGround3 = 2, zoneGround4 = 3,
 #pragma pack(push, 1)
 
 // A record the system only carries through: bytes as the file has them.
-template <std::size_t N> struct TRawRecord {
-    std::uint8_t Bytes[N];
-};
+template <std::size_t N> struct TRawRecord { std::uint8_t Bytes[N]; };
 
 struct TVertexShort {
     std::int16_t X, Y, Z;
@@ -157,7 +155,7 @@ struct TObjectTextureVertex {
 
 struct TObjectTexture {
     std::uint16_t Attribute;
-    std::uint16_t Tile; // texture page
+    std::uint16_t Tile;               // texture page
     TObjectTextureVertex Vertices[4]; // a fourth corner with Xpixel = Ypixel = 0 makes a triangle
 };
 
@@ -212,10 +210,10 @@ using TCinematicFrame = TRawRecord<16>;
 using TSoundDetail = TRawRecord<8>;
 
 struct TRoom {
-    std::int32_t X, Z;           // world X and Z of the corner at column 1, row 1
-    std::int32_t YBottom, YTop;  // world Y of bottom and top
-    std::uint32_t NumDataWords;  // stored as read; the writer recomputes it
-    std::uint16_t NumVertices;   // counts both vertex forms
+    std::int32_t X, Z;          // world X and Z of the corner at column 1, row 1
+    std::int32_t YBottom, YTop; // world Y of bottom and top
+    std::uint32_t NumDataWords; // stored as read; the writer recomputes it
+    std::uint16_t NumVertices;  // counts both vertex forms
     TVertexShort VerticesShort[MaxVertices];
     TVertexLong VerticesLong[MaxVertices];
     std::uint16_t NumRectangles;
@@ -338,8 +336,13 @@ void AllocateTextiles(TLevel& level, std::int32_t numTextiles, bool with16Bit);
 void AllocateSamples(TLevel& level, std::int32_t numBytes);
 // Releases all three heap blocks and nulls their pointers.
 void ReleaseLevelBlocks(TLevel& level);
-// Releases the heap blocks and zeroes the whole record.
+// Releases the heap blocks and zeroes the whole record. Touches only what the model can hold: a model
+// that the level reader or writer has handled since its last clear (NoteLevelHandled) may hold records
+// past its counts, after builds, and has every block looked at; any other model holds records only
+// below its counts, and nothing past them is touched (a fresh program's model costs no pages).
 void ClearLevel(TLevel& level);
+// Marks the model as handled by the level reader or writer, until its next clear.
+void NoteLevelHandled(const TLevel& level);
 
 // Sector helpers: 1-based column x and row z; for x the helpers subtract 1 only when x >= 1.
 std::uint16_t SectorIndex(const TSectorGrid& grid, std::uint8_t x, std::uint8_t z);
@@ -350,5 +353,9 @@ void SetSectorRun(const TSector& value, TSectorGrid& grid, std::uint8_t z1, std:
                   std::uint8_t x2);
 
 // Height levels: 127 - b on a byte, its own inverse.
-constexpr std::uint8_t ClicksToLevel(std::uint8_t b) { return static_cast<std::uint8_t>(127 - b); }
-constexpr std::uint8_t LevelToClicks(std::uint8_t b) { return static_cast<std::uint8_t>(127 - b); }
+constexpr std::uint8_t ClicksToLevel(std::uint8_t b) {
+    return static_cast<std::uint8_t>(127 - b);
+}
+constexpr std::uint8_t LevelToClicks(std::uint8_t b) {
+    return static_cast<std::uint8_t>(127 - b);
+}

@@ -2,7 +2,7 @@
 PACKAGES=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libjpeg-dev
+  libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
 )
 

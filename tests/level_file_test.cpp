@@ -238,6 +238,28 @@ TEST_P(LevelFileKinds, RoundTripIsByteExact) {
     EXPECT_EQ(ReadBytes(out), file.Bytes);
 }
 
+// Blocks larger than the writer's buffer (six texture pages) go to the file unbuffered, in their place.
+TEST_P(LevelFileKinds, RoundTripOfLargeBlocksIsByteExact) {
+    const auto [kind, name] = GetParam();
+    TEmitLevel e = SampleLevel(kind);
+    const std::vector<std::uint8_t> page8 = e.Textiles8;
+    const std::vector<std::uint16_t> page16 = e.Textiles16;
+    for (int p = 1; p < 6; ++p) {
+        for (std::uint8_t b : page8)
+            e.Textiles8.push_back(static_cast<std::uint8_t>(b + p));
+        for (std::uint16_t w : page16)
+            e.Textiles16.push_back(static_cast<std::uint16_t>(w + p));
+    }
+    e.Samples.resize(300000, 0x5A);
+    const std::string in = dir.File(name);
+    const TEmittedFile file = EmitLevelFile(in, e, kind);
+    ASSERT_EQ(ReadLevelFile(*level, in), lfDone);
+    EXPECT_EQ(level->NumTextiles, 6);
+    const std::string out = dir.File(std::string("copy-") + name);
+    ASSERT_EQ(WriteLevelFile(*level, out), lfDone);
+    EXPECT_EQ(ReadBytes(out), file.Bytes);
+}
+
 TEST_P(LevelFileKinds, HeadStandsAtItsFixedOffsets) {
     const auto [kind, name] = GetParam();
     const TEmitLevel want = SampleLevel(kind);
@@ -507,6 +529,102 @@ TEST(LevelFileRead, MissingFileOrUnknownVersionClearsAHeldLevel) {
         EXPECT_EQ(ReadLevelFile(*level, c.path, &message), c.result);
         EXPECT_EQ(message, c.message);
         ExpectCleared(*level); // Version 0, empty Signature, blocks released
+    }
+}
+
+namespace {
+
+template <class V> void Triple(V& v) {
+    const V once = v;
+    for (int i = 0; i < 2; ++i)
+        v.insert(v.end(), once.begin(), once.end());
+}
+
+// The sample level with three times as many rooms and records of every kind, two texture pages and
+// rooms of three times as many columns.
+TEmitLevel LargerLevel(std::int32_t kind) {
+    TEmitLevel e = SampleLevel(kind);
+    for (TEmitRoom& r : e.Rooms) {
+        Triple(r.Vertices), Triple(r.Rectangles), Triple(r.Triangles), Triple(r.Sprites), Triple(r.Portals);
+        Triple(r.Lights), Triple(r.Statics), Triple(r.Sectors);
+        r.NumXSectors = std::uint16_t(r.NumXSectors * 3);
+        r.AmbientIntensity2 = 77, r.LightMode = 5, r.WaterScheme = 9;
+    }
+    Triple(e.Rooms);
+    Triple(e.FloorData), Triple(e.MeshData), Triple(e.MeshPointers), Triple(e.Animations);
+    Triple(e.StateChanges), Triple(e.AnimDispatches), Triple(e.AnimCommands), Triple(e.MeshTrees);
+    Triple(e.Frames), Triple(e.Moveables), Triple(e.StaticMeshes), Triple(e.ObjectTextures);
+    Triple(e.SpriteTextures), Triple(e.SpriteSequences), Triple(e.Cameras), Triple(e.SoundSources);
+    Triple(e.BoxesShort), Triple(e.BoxesLong), Triple(e.Overlaps), Triple(e.AnimatedTextures);
+    for (auto& zone : e.Zones)
+        Triple(zone);
+    Triple(e.Entities), Triple(e.CinematicFrames), Triple(e.DemoData), Triple(e.SoundDetails);
+    Triple(e.Samples), Triple(e.SampleIndices);
+    e.Textiles8.insert(e.Textiles8.end(), e.Textiles8.begin(), e.Textiles8.end());
+    e.Textiles16.insert(e.Textiles16.end(), e.Textiles16.begin(), e.Textiles16.end());
+    return e;
+}
+
+// What a build does to a level in memory: counts lowered below the read ones, records dropped in place,
+// and records of its own written past the read ones.
+void BuildInPlace(TLevel& level) {
+    level.NumRooms = 1;
+    TRoom& room = level.Rooms[0];
+    room.NumVertices = 1, room.NumSprites = 0, room.NumLights = 0;
+    room.Grid.NumXSectors = 1;
+    level.NumCameras = 0;
+    level.NumEntities = 1;
+    level.NumBoxes = level.NumZones = 1;
+    for (int i = 0; i < 40; ++i)
+        level.FloorData[level.NumFloorData++] = 0xBEEF;
+    room.Rectangles[room.NumRectangles++] = TRectangle{{1, 2, 3, 4}, 5};
+}
+
+// Byte equality of two models apart from where their heap blocks lie.
+bool SameBesideBlocks(TLevel& a, TLevel& b) {
+    std::uint8_t* pa[3] = {a.Textiles8, reinterpret_cast<std::uint8_t*>(a.Textiles16), a.Samples};
+    std::uint8_t* pb[3] = {b.Textiles8, reinterpret_cast<std::uint8_t*>(b.Textiles16), b.Samples};
+    a.Textiles8 = b.Textiles8 = nullptr, a.Textiles16 = b.Textiles16 = nullptr,
+    a.Samples = b.Samples = nullptr;
+    const bool same = SameLevel(a, b);
+    a.Textiles8 = pa[0], a.Textiles16 = reinterpret_cast<std::uint16_t*>(pa[1]), a.Samples = pa[2];
+    b.Textiles8 = pb[0], b.Textiles16 = reinterpret_cast<std::uint16_t*>(pb[1]), b.Samples = pb[2];
+    return same;
+}
+
+} // namespace
+
+// The reader clears only what the model can hold, the records up to its counts and up to the counts of
+// its last read; whatever read and build came before, a read gives the model the file and nothing else.
+TEST(LevelFileRead, AReadAfterALargerLevelAndABuildLeavesNothingOfIt) {
+    TTempDir dir;
+    struct Case {
+        std::int32_t larger, smaller;
+    };
+    for (const Case c : {Case{gkTR3, gkTR1}, Case{gkTR1, gkTR3}, Case{gkTR2, gkTR2}, Case{gkTR1UB, gkTR2}}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.larger << " then kind " << c.smaller);
+        const std::string large = dir.File(c.larger == gkTR1UB ? "large.tub" : "large.tr2");
+        const std::string small = dir.File(c.smaller == gkTR1UB ? "small.tub" : "small.tr2");
+        EmitLevelFile(large, LargerLevel(c.larger), c.larger);
+        EmitLevelFile(small, SampleLevel(c.smaller), c.smaller);
+        TLevelPtr fresh = NewLevel();
+        ASSERT_EQ(ReadLevelFile(*fresh, small), lfDone);
+
+        TLevelPtr level = NewLevel();
+        for (bool build : {false, true}) {
+            SCOPED_TRACE(build ? "with a build between" : "one read after the other");
+            ASSERT_EQ(ReadLevelFile(*level, large), lfDone);
+            if (build) BuildInPlace(*level);
+            ASSERT_EQ(ReadLevelFile(*level, small), lfDone);
+            EXPECT_TRUE(SameBesideBlocks(*level, *fresh));
+        }
+        // A read that fails leaves the model empty, past every count too.
+        ASSERT_EQ(ReadLevelFile(*level, large), lfDone);
+        BuildInPlace(*level);
+        const std::vector<std::uint8_t> bytes = ReadBytes(small);
+        WriteBytes(small, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 9));
+        EXPECT_THROW(ReadLevelFile(*level, small), EInOutError);
+        ExpectCleared(*level);
     }
 }
 

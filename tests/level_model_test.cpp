@@ -19,7 +19,8 @@ TEST(LevelGlobal, StartsAllZero) {
     EXPECT_FALSE(LevelHeld(Level));
     const auto* bytes = reinterpret_cast<const unsigned char*>(&Level);
     std::size_t nonzero = 0;
-    for (std::size_t i = 0; i < sizeof(TLevel); ++i) nonzero += bytes[i] != 0;
+    for (std::size_t i = 0; i < sizeof(TLevel); ++i)
+        nonzero += bytes[i] != 0;
     EXPECT_EQ(nonzero, 0u);
 }
 
@@ -59,6 +60,44 @@ TEST(LevelModel, HeapBlocksAreOwnedAndReleased) {
     EXPECT_FALSE(LevelHeld(*level));
 }
 
+// A model filled in memory, as a build fills it (no read): every field outside the arrays and the records
+// up to each count hold something, and the clear leaves not one byte of it.
+TEST(LevelModel, ClearLeavesNothingOfAModelBuiltInMemory) {
+    TLevelPtr level = NewLevel();
+    TLevel& l = *level;
+    auto fill = [](auto& array, std::size_t count) {
+        auto* bytes = reinterpret_cast<unsigned char*>(&array[0]);
+        for (std::size_t i = 0; i < count * sizeof array[0]; ++i)
+            bytes[i] = static_cast<unsigned char>(i % 251 + 1);
+    };
+    l.Signature.Assign(LevelSignature);
+    l.Version = VersionTR2, l.GameKind = gkTR2, l.Reserved32 = 9;
+    AllocateTextiles(l, 1, true);
+    l.NumRooms = 3;
+    for (int r = 0; r < 3; ++r) {
+        TRoom& room = l.Rooms[r];
+        room.X = room.Z = room.YBottom = room.YTop = -1;
+        room.NumVertices = 10, room.NumRectangles = 7, room.NumTriangles = 2, room.NumLights = 3;
+        fill(room.VerticesShort, 10), fill(room.VerticesLong, 10), fill(room.Rectangles, 7);
+        fill(room.Triangles, 2), fill(room.LightsShort, 3), fill(room.LightsLong, 3);
+        room.Grid.NumZSectors = 4, room.Grid.NumXSectors = 5;
+        fill(room.Grid.Sectors, 20);
+        room.AlternateRoom = -1, room.Flags[0] = 1, room.Filler = 3;
+    }
+    l.NumFloorData = 500, l.NumZones = 30, l.NumEntities = 2, l.NumSampleIndices = MaxSampleIndices;
+    fill(l.FloorData, 500), fill(l.EntitiesShort, 2), fill(l.EntitiesLong, 2);
+    fill(l.SampleIndices, MaxSampleIndices);
+    for (auto& slot : l.Zones)
+        fill(slot, 30);
+    fill(l.LightMap, LightMapBytes), fill(l.Palette16, Palette16Bytes), fill(l.SoundMap, SoundMapBytes);
+    ClearLevel(l);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&l);
+    std::size_t nonzero = 0;
+    for (std::size_t i = 0; i < sizeof(TLevel); ++i)
+        nonzero += bytes[i] != 0;
+    EXPECT_EQ(nonzero, 0u);
+}
+
 namespace {
 
 struct TGridFixture {
@@ -83,14 +122,13 @@ TEST(SectorHelpers, SectorIndexTable) {
         std::uint8_t x, z;
         std::uint16_t expected;
     } cases[] = {
-        {5, 3, 2, 12}, {5, 0, 2, 2}, {5, 1, 2, 2}, {5, 1, 1, 1}, {5, 1, 5, 5},
-        {5, 2, 1, 6},  {31, 31, 31, 961}, {1, 255, 1, 255},
-        {65535, 3, 3, 1}, // computed modulo 65,536
+        {5, 3, 2, 12}, {5, 0, 2, 2},      {5, 1, 2, 2},     {5, 1, 1, 1},     {5, 1, 5, 5},
+        {5, 2, 1, 6},  {31, 31, 31, 961}, {1, 255, 1, 255}, {65535, 3, 3, 1}, // computed modulo 65,536
     };
     for (const auto& c : cases) {
         f.grid->NumZSectors = c.nz;
-        EXPECT_EQ(SectorIndex(*f.grid, c.x, c.z), c.expected) << "nz " << c.nz << " x " << int(c.x) << " z "
-                                                              << int(c.z);
+        EXPECT_EQ(SectorIndex(*f.grid, c.x, c.z), c.expected)
+            << "nz " << c.nz << " x " << int(c.x) << " z " << int(c.z);
     }
 }
 
@@ -127,9 +165,9 @@ TEST(SectorHelpers, SetSectorRunCoversItsRun) {
     } cases[] = {
         {1, 1, 1, 5, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},
         {1, 1, 5, 3, {{1, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}}},
-        {4, 4, 2, 2, {{4, 4}}},                            // start beyond the end in both
-        {1, 3, 4, 3, {{3, 1}, {3, 2}, {3, 3}, {3, 4}}},    // one column
-        {2, 5, 4, 1, {{5, 2}, {5, 3}, {5, 4}}},            // x never moves back
+        {4, 4, 2, 2, {{4, 4}}},                         // start beyond the end in both
+        {1, 3, 4, 3, {{3, 1}, {3, 2}, {3, 3}, {3, 4}}}, // one column
+        {2, 5, 4, 1, {{5, 2}, {5, 3}, {5, 4}}},         // x never moves back
     };
     for (const auto& c : cases) {
         TGridFixture f;
@@ -138,7 +176,8 @@ TEST(SectorHelpers, SetSectorRunCoversItsRun) {
         TSector mark{0, 0xFFFF, 255, 42, 255, 0};
         SetSectorRun(mark, *f.grid, c.z1, c.x1, c.z2, c.x2);
         std::set<int> expected;
-        for (auto [x, z] : c.cells) expected.insert((x - 1) * 6 + z);
+        for (auto [x, z] : c.cells)
+            expected.insert((x - 1) * 6 + z);
         EXPECT_EQ(f.Marked(42), expected) << "run from (" << int(c.x1) << "," << int(c.z1) << ") to ("
                                           << int(c.x2) << "," << int(c.z2) << ")";
     }

@@ -428,6 +428,120 @@ TEST_F(RoomRenderTest, ACellWithoutTexturesSetsItsColourAndSendsNothing) {
     EXPECT_NEAR(maxY, 5, 1e-3);
 }
 
+// The triangles a drawing sends with their colours and texture coordinates, in the scene's coordinates
+// (the orthographic feedback pass of FeedbackPolygons).
+struct TShadedTriangle {
+    std::array<double, 3> v[3];
+    std::array<double, 2> st[3];
+    std::array<double, 3> colour;
+};
+
+std::vector<TShadedTriangle> FeedbackTriangles(const std::function<void()>& draw) {
+    std::vector<GLfloat> buffer(1 << 16);
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glViewport(0, 0, 100, 100);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-50, 50, -50, 50, -50, 50);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    draw();
+    glEnable(GL_CULL_FACE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glViewport(view[0], view[1], view[2], view[3]);
+    const GLint n = glRenderMode(GL_RENDER);
+    EXPECT_GE(n, 0) << "feedback buffer overflow";
+    std::vector<TShadedTriangle> triangles;
+    for (GLint i = 0; i < n;) {
+        const GLint token = GLint(buffer[i++]);
+        if (token != GL_POLYGON_TOKEN) {
+            ADD_FAILURE() << "unexpected feedback token " << token;
+            break;
+        }
+        const GLint count = GLint(buffer[i++]);
+        EXPECT_EQ(count, 3);
+        TShadedTriangle t{};
+        for (GLint k = 0; k < count; ++k, i += 11) {
+            if (k < 3) {
+                t.v[k] = {buffer[i] - 50.0, buffer[i + 1] - 50.0, -(2.0 * buffer[i + 2] - 1.0) * 50.0};
+                t.colour = {buffer[i + 3], buffer[i + 4], buffer[i + 5]};
+                t.st[k] = {buffer[i + 7], buffer[i + 8]};
+            }
+        }
+        triangles.push_back(t);
+    }
+    return triangles;
+}
+
+// A batch draws the faces of each texture in turn, the textures in the order of their first faces and
+// the faces of one texture in the order they came; each face keeps its cell's colour and gets the texture
+// coordinates that its face's planes generate.
+TEST_F(RoomRenderTest, AFaceBatchDrawsEachTextureInTurnWithTheCoordinatesOfItsPlanes) {
+    TCellFaces standing{}, hanging{};
+    standing.Colour = 0x0000FF; // red
+    hanging.Colour = 0x00FF00;  // green
+    hanging.Hanging = true;
+    for (int i = 0; i < 8; ++i)
+        standing.Heights[i] = hanging.Heights[i] = 1 + i / 4; // sides 2 and 3 twice as high
+    const std::uint16_t standingTextures[5] = {5, 6, 0, 5, 6}, hangingTextures[5] = {6, 0, 7, 0, 5};
+    std::copy(standingTextures, standingTextures + 5, standing.Textures);
+    std::copy(hangingTextures, hangingTextures + 5, hanging.Textures);
+    // The standing cell covers X 2..3, Y 1.., Z -2..-1; the hanging one X 4..5, Y ..6, Z -3..-2.
+    TFaceBatch batch;
+    batch.AddCell(standing, 2, 1, -1);
+    batch.AddCell(hanging, 4, 6, -2);
+    const std::vector<TShadedTriangle> triangles = FeedbackTriangles([&] { batch.Flush(); });
+
+    struct Face {
+        const char* what;
+        int plane; // the face's texture-coordinate planes (SetTexGenPlanes)
+        int axis;  // the face lies at coordinate `at` of this axis
+        double at;
+        double min0; // and its least coordinate along the first other axis
+        bool red;
+    };
+    // Texture 5, then 6, then 7.
+    const Face faces[] = {
+        {"standing side 0", 0, 2, -1, 2, true}, {"standing side 3", 3, 0, 3, 1, true},
+        {"hanging cap", 5, 1, 5, 4, false},     {"standing side 1", 1, 2, -2, 2, true},
+        {"standing cap", 4, 1, 2, 2, true},     {"hanging side 0", 0, 2, -2, 4, false},
+        {"hanging side 2", 2, 0, 4, 4, false},
+    };
+    ASSERT_EQ(triangles.size(), 2 * std::size(faces));
+    for (std::size_t f = 0; f < std::size(faces); ++f) {
+        const Face& face = faces[f];
+        SCOPED_TRACE(face.what);
+        static constexpr float Planes[6][2][3] = {{{1, 0, 0}, {0, -1, 0}}, {{-1, 0, 0}, {0, -1, 0}},
+                                                  {{0, 0, 1}, {0, -1, 0}}, {{0, 0, -1}, {0, -1, 0}},
+                                                  {{1, 0, 0}, {0, 0, 1}},  {{1, 0, 0}, {0, 0, -1}}};
+        const int first = face.axis == 0 ? 1 : 0;
+        double least = 1e9;
+        for (int k = 0; k < 2; ++k) {
+            const TShadedTriangle& t = triangles[2 * f + k];
+            EXPECT_EQ(t.colour[0], face.red ? 1.0 : 0.0);
+            EXPECT_EQ(t.colour[1], face.red ? 0.0 : 1.0);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(t.v[i][face.axis], face.at, 1e-3);
+                least = std::min(least, t.v[i][first]);
+                for (int c = 0; c < 2; ++c) {
+                    const float* p = Planes[face.plane][c];
+                    EXPECT_NEAR(t.st[i][c], p[0] * t.v[i][0] + p[1] * t.v[i][1] + p[2] * t.v[i][2], 1e-3);
+                }
+            }
+        }
+        EXPECT_NEAR(least, face.min0, 1e-3);
+    }
+}
+
 // Whatever a project file holds, drawing reads nothing outside the project's records. The last room
 // record sits at the end of the project allocation, so an overrun is caught by the address sanitizer.
 TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {

@@ -49,16 +49,21 @@ std::array<int, 3> SceneGLTest::Pixel(TScreenPoint p) {
 }
 
 TScreenPoint SceneGLTest::ScreenOf(double x, double y, double z) {
-    // The frame's transforms: perspective, camera, view turn, the figure's position.
+    // The frame's transforms: perspective, camera, the view's turn, pan and zoom, the figure's position.
+    const int width = panel.Width(), height = panel.Height();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluPerspective(45, double(ViewWidth) / ViewHeight, 0.1, 100.0);
-    glTranslated(-camera.X, -camera.Y, -camera.Z);
+    gluPerspective(45, double(width) / height, 0.1, 100.0);
+    camera.Apply();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+    glTranslated(viewport.ViewX, viewport.ViewY, viewport.ViewZ);
+    glScaled(viewport.ViewScaleX, viewport.ViewScaleY, viewport.ViewScaleZ);
     glRotated(viewport.ViewRotX, 1, 0, 0);
+    glRotated(viewport.ViewRotY, 0, 1, 0);
+    glRotated(viewport.ViewRotZ, 0, 0, 1);
     glTranslated(scene.X, scene.Y, scene.Z);
     GLdouble model[16], proj[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
@@ -66,10 +71,10 @@ TScreenPoint SceneGLTest::ScreenOf(double x, double y, double z) {
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
-    const GLint view[4] = {0, 0, ViewWidth, ViewHeight};
+    const GLint view[4] = {0, 0, width, height};
     GLdouble wx, wy, wz;
     gluProject(x, y, z, model, proj, view, &wx, &wy, &wz);
-    return {static_cast<int>(wx), ViewHeight - 1 - static_cast<int>(wy)};
+    return {static_cast<int>(wx), height - 1 - static_cast<int>(wy)};
 }
 
 TScreenPoint SceneGLTest::CellCentre(int room, int x, int z, double y) {

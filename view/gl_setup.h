@@ -30,6 +30,9 @@ void MakeTextureFromBitmap(GLuint name, const TBitmapBits& bitmap, std::uint8_t 
 
 // Switches S and T generation on with face's planes (faces 0..3 walls, 4 floor, 5 ceiling), or off.
 void SetTexGenPlanes(bool disable, int face);
+// The S and T that face's planes generate at object point (x, y, z), for faces sent with their texture
+// coordinates instead; bit for bit what generation gives, since every coefficient is 0, 1 or -1.
+void TexGenCoords(int face, float x, float y, float z, float st[2]);
 
 // Uploads every texture made so far again, into a context that has just come to exist: textures made
 // before the window's context existed, or lost when the toolkit recreated it.

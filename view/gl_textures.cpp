@@ -137,6 +137,13 @@ void SetTexGenPlanes(bool disable, int face) {
     glTexGenfv(GL_T, GL_OBJECT_PLANE, Planes[face][1]);
 }
 
+void TexGenCoords(int face, float x, float y, float z, float st[2]) {
+    for (int i = 0; i < 2; ++i) {
+        const GLfloat* p = Planes[face][i];
+        st[i] = p[0] * x + p[1] * y + p[2] * z + p[3];
+    }
+}
+
 void RestoreTextures() {
     for (const auto& [name, image] : Textures())
         Upload(name, image);

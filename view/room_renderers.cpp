@@ -1,6 +1,11 @@
 // The three room renderers. They share one skeleton: four passes of sector cells (floor steps, floor
 // surfaces, ceiling steps, ceiling surfaces), the origin mark, the editing grid, the neighbour room under
 // one pick name and the portal views; the modes differ in GL state, face textures, colours and cap rules.
+//
+// The cells of a pass go through a face batch, which draws them grouped by texture (see TFaceBatch). The
+// sector names that a pick reads are loaded only where selection records them; display list 1 is never
+// replayed in selection mode, so it goes without them, and the faces of a whole pass share a few
+// glBegin/glEnd pairs instead of one pair per cell.
 #include <GL/gl.h>
 
 #include "view/gl_setup.h"
@@ -20,9 +25,24 @@ constexpr TModeRules WireframeRules{true, false, true, CellGreen};
 constexpr TModeRules SolidRules{false, false, true, CellWhite};
 constexpr TModeRules TexturedRules{false, true, false, CellWhite};
 
+// Whether the drawing now being made is recorded by selection: in selection mode and not only compiled
+// into a list (a pick compiles display list 1 without executing it, then draws once more to be recorded).
+bool NamesRecorded() {
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    if (renderMode != GL_SELECT) return false;
+    GLint list = 0, listMode = GL_COMPILE;
+    glGetIntegerv(GL_LIST_INDEX, &list);
+    if (list == 0) return true;
+    glGetIntegerv(GL_LIST_MODE, &listMode);
+    return listMode == GL_COMPILE_AND_EXECUTE;
+}
+
 struct TRoomPainter {
     const TModeRules& rules;
     std::uint16_t solidTexture;
+    TFaceBatch& faces;
+    bool names; // load each cell's pick name (the current room's, where selection records them)
 
     // Low 16 bits of an object-texture number plus one: -1 (no face) gives 0.
     static std::uint16_t StyleTexture(std::int32_t t) { return static_cast<std::uint16_t>(t + 1); }
@@ -61,7 +81,7 @@ struct TRoomPainter {
         return !(f == c && shape <= 4);
     }
 
-    // Passes 1 to 4 over room r; the current room loads a pick name per cell.
+    // Passes 1 to 4 over room r; the current room loads a pick name per cell where names are recorded.
     void DrawPasses(const TEditorRoom& r, bool current) const {
         const TSectorGrid& g = r.Grid;
         const std::uint8_t nx = static_cast<std::uint8_t>(g.NumXSectors);
@@ -135,10 +155,14 @@ struct TRoomPainter {
                             cell.Textures[4] = FaceTexture(st, true, 4);
                         break;
                     }
-                    if (current) glLoadName(name);
-                    DrawCellFaces(cell, X, y, Z);
+                    if (current && names) {
+                        faces.Flush(); // the faces before belong to the cell before
+                        glLoadName(name);
+                    }
+                    faces.AddCell(cell, X, y, Z);
                 }
             }
+            faces.Flush();
         }
     }
 };
@@ -159,18 +183,22 @@ void DrawOriginMark(const TEditorRoom& r) {
     glEnd();
 }
 
-void DrawEditingGrid(const TEditorRoom& r) {
+void DrawEditingGrid(const TEditorRoom& r, bool names) {
     const std::uint8_t nx = static_cast<std::uint8_t>(r.Grid.NumXSectors);
     const std::uint8_t nz = static_cast<std::uint8_t>(r.Grid.NumZSectors);
     const float y = static_cast<float>(r.PosY);
     glColor3f(0, 0, 255);
     GLuint name = 1;
     float X = static_cast<float>(r.PosX);
+    glBegin(GL_QUADS);
     for (unsigned x = 1; x <= nx; ++x, X += 1.0f) {
         float Z = static_cast<float>(-r.PosZ);
         for (unsigned z = 1; z <= nz; ++z, Z -= 1.0f, ++name) {
-            glLoadName(name);
-            glBegin(GL_QUADS);
+            if (names) {
+                glEnd();
+                glLoadName(name);
+                glBegin(GL_QUADS);
+            }
             glVertex3f(X, y, Z - 1);
             glVertex3f(X + 1, y, Z - 1);
             glVertex3f(X + 1, y, Z);
@@ -179,9 +207,9 @@ void DrawEditingGrid(const TEditorRoom& r) {
             glVertex3f(X + 1, y, Z);
             glVertex3f(X + 1, y, Z - 1);
             glVertex3f(X, y, Z - 1);
-            glEnd();
         }
     }
+    glEnd();
 }
 
 // Top of the floor surface under a portal view: read from the project's current room, which the editor
@@ -277,7 +305,8 @@ void tr_scene::DrawRoomMode(std::uint8_t mode, std::int32_t room, std::int32_t n
         if (mode == rmSolid) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(SolidTexture));
     }
 
-    const TRoomPainter painter{rules, static_cast<std::uint16_t>(SolidTexture)};
+    const bool names = NamesRecorded();
+    const TRoomPainter painter{rules, static_cast<std::uint16_t>(SolidTexture), faces_, names};
     painter.DrawPasses(*r, true);
 
     // The origin mark selects nothing in every mode.
@@ -295,7 +324,7 @@ void tr_scene::DrawRoomMode(std::uint8_t mode, std::int32_t room, std::int32_t n
     if (r->Height - 1 < EditLevel) EditLevel = r->Height - 1;
     if (EditLevel < 0) EditLevel = 0;
 
-    DrawEditingGrid(*r);
+    DrawEditingGrid(*r, names);
 
     if (mode != rmWireframe) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -111,63 +111,128 @@ float MaxSingle(float a, float b) {
     return a > b ? a : b;
 }
 
-void DrawCellFaces(const TCellFaces& cell, float x, float y, float z) {
+namespace {
+
+// Group of each texture name during a flush, -1 outside one; one table for every batch (one thread).
+std::vector<std::int32_t>& GroupOfTexture() {
+    static std::vector<std::int32_t> table(65536, -1);
+    return table;
+}
+
+} // namespace
+
+void TFaceBatch::AddQuad(std::uint16_t texture, std::uint32_t colour, int plane, const double (&v)[4][3]) {
+    TQuad& q = quads_.emplace_back();
+    q.Texture = texture;
+    q.Colour = colour;
+    for (int i = 0; i < 4; ++i) {
+        float* out = q.Vertices[i];
+        // Each coordinate computed in double and sent as float, as the faces have always been.
+        out[2] = static_cast<float>(v[i][0]);
+        out[3] = static_cast<float>(v[i][1]);
+        out[4] = static_cast<float>(v[i][2]);
+        TexGenCoords(plane, out[2], out[3], out[4], out);
+    }
+}
+
+void TFaceBatch::AddCell(const TCellFaces& cell, float x, float y, float z) {
     const double X = x, Y = y, Z = z, X1 = X + 1, Z1 = Z - 1;
     const double* h = cell.Heights;
-    const GLubyte red = cell.Colour & 0xFF, green = (cell.Colour >> 8) & 0xFF,
-                  blue = (cell.Colour >> 16) & 0xFF;
-    auto v = [](double vx, double vy, double vz) {
-        glVertex3f(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vz));
-    };
-
-    glColor3ub(red, green, blue);
     for (int i = 0; i < 4; ++i) {
         if (cell.Textures[i] == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, cell.Textures[i]);
-        SetTexGenPlanes(false, i);
-        glBegin(GL_QUADS);
+        double v[4][3];
+        auto set = [&v](int n, double vx, double vy, double vz) { v[n][0] = vx, v[n][1] = vy, v[n][2] = vz; };
         if (!cell.Hanging) {
             switch (i) {
             case 0:
-                v(X, Y + h[0], Z), v(X1, Y + h[1], Z), v(X1, Y, Z), v(X, Y, Z);
+                set(0, X, Y + h[0], Z), set(1, X1, Y + h[1], Z), set(2, X1, Y, Z), set(3, X, Y, Z);
                 break;
             case 1:
-                v(X1, Y + h[2], Z1), v(X, Y + h[3], Z1), v(X, Y, Z1), v(X1, Y, Z1);
+                set(0, X1, Y + h[2], Z1), set(1, X, Y + h[3], Z1), set(2, X, Y, Z1), set(3, X1, Y, Z1);
                 break;
             case 2:
-                v(X, Y + h[4], Z1), v(X, Y + h[5], Z), v(X, Y, Z), v(X, Y, Z1);
+                set(0, X, Y + h[4], Z1), set(1, X, Y + h[5], Z), set(2, X, Y, Z), set(3, X, Y, Z1);
                 break;
             case 3:
-                v(X1, Y + h[6], Z), v(X1, Y + h[7], Z1), v(X1, Y, Z1), v(X1, Y, Z);
+                set(0, X1, Y + h[6], Z), set(1, X1, Y + h[7], Z1), set(2, X1, Y, Z1), set(3, X1, Y, Z);
                 break;
             }
         } else {
             switch (i) {
             case 0:
-                v(X, Y, Z), v(X1, Y, Z), v(X1, Y - h[1], Z), v(X, Y - h[0], Z);
+                set(0, X, Y, Z), set(1, X1, Y, Z), set(2, X1, Y - h[1], Z), set(3, X, Y - h[0], Z);
                 break;
             case 1:
-                v(X1, Y, Z1), v(X, Y, Z1), v(X, Y - h[3], Z1), v(X1, Y - h[2], Z1);
+                set(0, X1, Y, Z1), set(1, X, Y, Z1), set(2, X, Y - h[3], Z1), set(3, X1, Y - h[2], Z1);
                 break;
             case 2:
-                v(X, Y, Z1), v(X, Y, Z), v(X, Y - h[5], Z), v(X, Y - h[4], Z1);
+                set(0, X, Y, Z1), set(1, X, Y, Z), set(2, X, Y - h[5], Z), set(3, X, Y - h[4], Z1);
                 break;
             case 3:
-                v(X1, Y, Z), v(X1, Y, Z1), v(X1, Y - h[7], Z1), v(X1, Y - h[6], Z);
+                set(0, X1, Y, Z), set(1, X1, Y, Z1), set(2, X1, Y - h[7], Z1), set(3, X1, Y - h[6], Z);
                 break;
+            }
+        }
+        AddQuad(cell.Textures[i], cell.Colour, i, v);
+    }
+    if (cell.Textures[4] != 0) {
+        const double up[4][3] = {{X, Y + h[3], Z1}, {X1, Y + h[2], Z1}, {X1, Y + h[1], Z}, {X, Y + h[0], Z}};
+        const double down[4][3] = {
+            {X, Y - h[0], Z}, {X1, Y - h[1], Z}, {X1, Y - h[2], Z1}, {X, Y - h[3], Z1}};
+        AddQuad(cell.Textures[4], cell.Colour, cell.Hanging ? 5 : 4, cell.Hanging ? down : up);
+    }
+}
+
+void TFaceBatch::Flush() {
+    if (quads_.empty()) return;
+    // Texture groups in the order of their first faces, then the faces of each group in their own order.
+    std::vector<std::int32_t>& groupOf = GroupOfTexture();
+    groups_.clear();
+    for (const TQuad& q : quads_) {
+        std::int32_t& g = groupOf[q.Texture];
+        if (g < 0) {
+            g = static_cast<std::int32_t>(groups_.size());
+            groups_.push_back({q.Texture, 0});
+        }
+        ++groups_[g].second;
+    }
+    std::uint32_t start = 0;
+    for (auto& [texture, count] : groups_) {
+        const std::uint32_t n = count;
+        count = start; // from here on: where the group's next face goes
+        start += n;
+    }
+    order_.resize(quads_.size());
+    for (std::uint32_t i = 0; i < quads_.size(); ++i)
+        order_[groups_[groupOf[quads_[i].Texture]].second++] = i;
+
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    std::uint32_t at = 0;
+    for (const auto& [texture, end] : groups_) {
+        groupOf[texture] = -1;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBegin(GL_QUADS);
+        std::uint32_t colour = 0;
+        for (const std::uint32_t first = at; at < end; ++at) {
+            const TQuad& q = quads_[order_[at]];
+            if (at == first || q.Colour != colour) {
+                colour = q.Colour;
+                glColor3ub(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+            }
+            for (const float* v : q.Vertices) {
+                glTexCoord2f(v[0], v[1]);
+                glVertex3f(v[2], v[3], v[4]);
             }
         }
         glEnd();
     }
-    if (cell.Textures[4] != 0) {
-        glBindTexture(GL_TEXTURE_2D, cell.Textures[4]);
-        SetTexGenPlanes(false, cell.Hanging ? 5 : 4);
-        glColor3ub(red, green, blue);
-        glBegin(GL_QUADS);
-        if (!cell.Hanging)
-            v(X, Y + h[3], Z1), v(X1, Y + h[2], Z1), v(X1, Y + h[1], Z), v(X, Y + h[0], Z);
-        else
-            v(X, Y - h[0], Z), v(X1, Y - h[1], Z), v(X1, Y - h[2], Z1), v(X, Y - h[3], Z1);
-        glEnd();
-    }
+    quads_.clear();
+}
+
+void DrawCellFaces(const TCellFaces& cell, float x, float y, float z) {
+    glColor3ub(cell.Colour & 0xFF, (cell.Colour >> 8) & 0xFF, (cell.Colour >> 16) & 0xFF);
+    TFaceBatch batch;
+    batch.AddCell(cell, x, y, z);
+    batch.Flush();
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "project/project_model.h"
 #include "view/gl_figure.h"
@@ -28,8 +30,36 @@ struct TCellFaces {
     std::uint32_t Colour;      // $00BBGGRR
 };
 
-// Draws the faces of one cell whose corner at column start and row start is (x, y, z); the cell covers
-// x .. x + 1 and z - 1 .. z.
+// The faces of many cells, sent grouped by texture. Sent one by one, each face was a glBegin/glEnd of
+// its own with its own texture bind and texture-coordinate planes, and those state changes between tiny
+// primitives were what made compiling and replaying the view slow (the cost lay in the GL calls, not in
+// filling pixels). So faces carry their texture coordinates (the values the planes generate) and a Flush
+// draws all faces of one texture in one glBegin/glEnd, each in its own colour. Faces of one texture keep
+// the order in which they were added; the textures come in the order of their first faces. Only where
+// faces of different textures meet at equal depth can that order show.
+class TFaceBatch {
+  public:
+    // Adds the faces of one cell whose corner at column start and row start is (x, y, z); the cell covers
+    // x .. x + 1 and z - 1 .. z.
+    void AddCell(const TCellFaces& cell, float x, float y, float z);
+    // Draws the faces added since the last flush and empties the batch. Leaves texture-coordinate
+    // generation off.
+    void Flush();
+
+  private:
+    struct TQuad {
+        std::uint16_t Texture;
+        std::uint32_t Colour;
+        float Vertices[4][5]; // s, t, x, y, z
+    };
+    void AddQuad(std::uint16_t texture, std::uint32_t colour, int plane, const double (&v)[4][3]);
+
+    std::vector<TQuad> quads_;
+    std::vector<std::uint32_t> order_;                            // quads by texture group, for Flush
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> groups_; // texture, number of quads
+};
+
+// Draws the faces of one cell at once (a batch of one cell): its colour first, then its faces.
 void DrawCellFaces(const TCellFaces& cell, float x, float y, float z);
 
 float MinSingle(float a, float b);
@@ -64,4 +94,5 @@ class tr_scene : public tglfigure {
 
   private:
     void DrawRoomMode(std::uint8_t mode, std::int32_t room, std::int32_t neighbour);
+    TFaceBatch faces_; // kept, so that compiling the list allocates nothing once it has grown
 };
