@@ -466,6 +466,10 @@ TEST_F(FltkControls, MessageBoxesShowTheTextAsItIsAndAnswer) {
         OnWindow("Velmoran test", {"mousemove", "--window", "%1", "20", "20", "key", "Escape"}));
     EXPECT_EQ(AskYesNoCancel("Save changes to the project?"), mrCancel);
     cancel.Wait(10);
+    // Enter is Yes (saving), never the loss of the edits.
+    TBackground yes(OnWindow("Velmoran test", {"mousemove", "--window", "%1", "20", "20", "key", "Return"}));
+    EXPECT_EQ(AskYesNoCancel("Save changes to the project?"), mrYes);
+    yes.Wait(10);
     Application.Title.clear();
 }
 

@@ -2,6 +2,9 @@
 // loop, the key dispatch, message boxes and the cursor.
 #include "platform/fltk/fltk_backend.h"
 
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
 
@@ -335,21 +338,49 @@ void TFltkBackend::ShowMessage(const std::string& text) {
     const std::string title = MessageTitle();
     fl_message_title(title.c_str());
     fl_close = "OK";
-    fl_message("%s", text.c_str());
+    // '@' would start one of FLTK's symbols: doubled, it shows as itself.
+    fl_message("%s", CaptionLabel(text).c_str());
 }
 
 int TFltkBackend::AskYesNoCancel(const std::string& text) {
+    // FLTK's fl_choice makes its middle button the default: here Enter means Yes, as the library's
+    // question box has it, and Escape or the close box Cancel.
+    Fl_Group::current(nullptr);
+    Fl_Window box(360, 110, nullptr);
     const std::string title = MessageTitle();
-    fl_message_title(title.c_str());
-    // fl_choice gives 0 for the close box and Escape: that is the Cancel button.
-    switch (fl_choice("%s", "Cancel", "No", "Yes", text.c_str())) {
-    case 2:
-        return mrYes;
-    case 1:
-        return mrNo;
-    default:
-        return mrCancel;
-    }
+    box.copy_label(title.c_str());
+    Fl_Box message(15, 10, 330, 55);
+    const std::string shown = CaptionLabel(text);
+    message.copy_label(shown.c_str());
+    message.align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    int answer = mrCancel;
+    struct TChoice {
+        int* Answer;
+        int Value;
+        Fl_Window* Box;
+    };
+    TChoice yes{&answer, mrYes, &box}, no{&answer, mrNo, &box}, cancel{&answer, mrCancel, &box};
+    auto pick = [](Fl_Widget*, void* data) {
+        auto* c = static_cast<TChoice*>(data);
+        *c->Answer = c->Value;
+        c->Box->hide();
+    };
+    Fl_Return_Button yesButton(105, 75, 75, 25, "Yes");
+    yesButton.callback(pick, &yes);
+    Fl_Button noButton(185, 75, 75, 25, "No");
+    noButton.callback(pick, &no);
+    Fl_Button cancelButton(265, 75, 80, 25, "Cancel");
+    cancelButton.callback(pick, &cancel);
+    box.callback(pick, &cancel);
+    box.end();
+    Fl_Group::current(nullptr);
+    box.set_modal();
+    box.hotspot(&yesButton);
+    box.show();
+    yesButton.take_focus();
+    while (box.shown())
+        Fl::wait();
+    return answer;
 }
 
 void TFltkBackend::SetCursor(TCursor cursor) {
