@@ -53,15 +53,11 @@ std::string FltkFileFilter(const std::string& filter) {
         for (const std::string& p : Split(parts[i + 1], ';'))
             if (!Trim(p).empty()) patterns.push_back(Trim(p));
         if (patterns.empty()) continue;
-        std::string pattern;
-        if (patterns.size() == 1) {
-            pattern = patterns[0];
-        } else {
-            pattern = "{";
-            for (std::size_t k = 0; k < patterns.size(); ++k)
-                pattern += (k ? "," : "") + patterns[k];
-            pattern += "}";
-        }
+        // Several patterns are FLTK's alternatives: {*.a,*.b}.
+        std::string joined;
+        for (const std::string& p : patterns)
+            joined.append(joined.empty() ? "" : ",").append(p);
+        const std::string pattern = patterns.size() == 1 ? joined : "{" + joined + "}";
         if (!out.empty()) out += '\n';
         out += description + '\t' + pattern;
     }
