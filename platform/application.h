@@ -80,6 +80,9 @@ class TApplication {
     TBackend& Backend() const;
     bool HasBackend() const { return backend_ != nullptr; }
 
+    // The title of message boxes; empty: the program's name.
+    std::string Title;
+
     // The first form made; closing it ends the program.
     TForm* MainForm = nullptr;
     std::vector<TForm*> Forms;

@@ -452,18 +452,16 @@ void TForm::Close() {
     if (Application.MainForm == this) Application.Terminate();
 }
 
-void TForm::UserKeyDown(std::uint16_t key, TShiftState shift) {
-    Application.UserEvent([&] {
-        std::uint16_t k = key;
-        Fire(OnKeyDown, this, k, shift);
-    });
+std::uint16_t TForm::UserKeyDown(std::uint16_t key, TShiftState shift) {
+    std::uint16_t k = key;
+    Application.UserEvent([&] { Fire(OnKeyDown, this, k, shift); });
+    return k;
 }
 
-void TForm::UserKeyPress(char key) {
-    Application.UserEvent([&] {
-        char k = key;
-        Fire(OnKeyPress, this, k);
-    });
+char TForm::UserKeyPress(char key) {
+    char k = key;
+    Application.UserEvent([&] { Fire(OnKeyPress, this, k); });
+    return k;
 }
 
 void TForm::UserClose() {

@@ -443,9 +443,10 @@ class TForm : public TWinControl {
     TKeyPressEvent OnKeyPress;
     TCloseQueryEvent OnCloseQuery;
 
-    // Backend side.
-    void UserKeyDown(std::uint16_t key, TShiftState shift);
-    void UserKeyPress(char key);
+    // Backend side. Each returns the key as the handlers left it: 0 when a handler took it (set it to 0),
+    // so that the control does not get it.
+    std::uint16_t UserKeyDown(std::uint16_t key, TShiftState shift);
+    char UserKeyPress(char key);
     void UserClose();
     void SetShowing(bool showing) { showing_ = showing; }
 

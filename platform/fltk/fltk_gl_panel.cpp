@@ -2,6 +2,8 @@
 
 #include <FL/Fl.H>
 
+#include "platform/application.h"
+
 namespace {
 
 TShiftState ShiftFromFltk(int state) {
@@ -22,6 +24,8 @@ TMouseButton ButtonFromFltk(int button) {
 }
 
 } // namespace
+
+int TFltkGLPanel::drawing_ = 0;
 
 TFltkGLPanel::TFltkGLPanel(int x, int y, int width, int height, TForm* form)
     : Fl_Gl_Window(x, y, width, height), panel_(*this, form) {
@@ -66,7 +70,9 @@ void TFltkGLPanel::ReleaseContext() {
 
 void TFltkGLPanel::draw() {
     inDraw_ = true;
-    if (MakeCurrent()) panel_.DoPaint();
+    ++drawing_;
+    if (MakeCurrent()) Application.UserEvent([&] { panel_.DoPaint(); });
+    --drawing_;
     inDraw_ = false;
 }
 
@@ -88,25 +94,36 @@ int TFltkGLPanel::handle(int event) {
                             : Fl::event_button() == FL_MIDDLE_MOUSE ? FL_BUTTON2
                                                                     : FL_BUTTON1;
         MoveTo(ShiftFromFltk(Fl::event_state() & ~pressed), Fl::event_x(), Fl::event_y());
-        panel_.DoMouseDown(button, ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
+        if (OnKey && Fl::focus() != this) take_focus();
+        const TShiftState shift = ShiftFromFltk(Fl::event_state());
+        const int x = Fl::event_x(), y = Fl::event_y();
+        Application.UserEvent([&] { panel_.DoMouseDown(button, shift, x, y); });
         return 1;
     }
     case FL_DRAG:
     case FL_MOVE:
         lastX_ = Fl::event_x();
         lastY_ = Fl::event_y();
-        panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), lastX_, lastY_);
+        Application.UserEvent([&] { panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), lastX_, lastY_); });
         return 1;
     case FL_RELEASE: {
         const TMouseButton button = ButtonFromFltk(Fl::event_button());
         const int x = Fl::event_x(), y = Fl::event_y();
         // A click is a left press and release on the panel, delivered before the release itself.
-        if (button == TMouseButton::mbLeft && leftPressed_ && x >= 0 && y >= 0 && x < w() && y < h())
-            panel_.DoClick();
+        const bool click =
+            button == TMouseButton::mbLeft && leftPressed_ && x >= 0 && y >= 0 && x < w() && y < h();
         if (button == TMouseButton::mbLeft) leftPressed_ = false;
-        panel_.DoMouseUp(button, ShiftFromFltk(Fl::event_state()), x, y);
+        const TShiftState shift = ShiftFromFltk(Fl::event_state());
+        if (click) Application.UserEvent([&] { panel_.DoClick(); });
+        Application.UserEvent([&] { panel_.DoMouseUp(button, shift, x, y); });
         return 1;
     }
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+        return OnKey ? 1 : Fl_Gl_Window::handle(event);
+    case FL_KEYBOARD:
+        if (OnKey) return OnKey();
+        return Fl_Gl_Window::handle(event);
     default:
         return Fl_Gl_Window::handle(event);
     }
@@ -116,11 +133,11 @@ void TFltkGLPanel::MoveTo(TShiftState shift, int x, int y) {
     if (x == lastX_ && y == lastY_) return;
     lastX_ = x;
     lastY_ = y;
-    panel_.DoMouseMove(shift, x, y);
+    Application.UserEvent([&] { panel_.DoMouseMove(shift, x, y); });
 }
 
 void TFltkGLPanel::resize(int x, int y, int width, int height) {
     const bool changed = width != w() || height != h();
     Fl_Gl_Window::resize(x, y, width, height);
-    if (changed) panel_.DoResize();
+    if (changed) Application.UserEvent([&] { panel_.DoResize(); });
 }

@@ -1,0 +1,222 @@
+#include "xvfb_harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/fltk/fltk_window.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+bool HaveWindowTools() {
+    return OnPath("Xvfb") && OnPath("xdotool") && OnPath("import");
+}
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+bool TXvfb::Start(int width, int height) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The server goes with the test, however the test ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid_ < 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && ::poll(&p, 1, 200) >= 0) {
+        if (!(p.revents & (POLLIN | POLLHUP))) continue;
+        char c;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) return false;
+    Display = ":" + number;
+    Width = width;
+    Height = height;
+    ::setenv("DISPLAY", Display.c_str(), 1);
+    return true;
+}
+
+TXvfb::~TXvfb() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+void Pump(double seconds) {
+    PumpUntil([] { return false; }, seconds);
+}
+
+bool PumpUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        FltkWait(0.01);
+    }
+    return true;
+}
+
+namespace {
+int WaitPumping(pid_t pid, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        FltkWait(0.01);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+int RunWhilePumping(const std::vector<std::string>& args, double seconds) {
+    const pid_t pid = Spawn(args);
+    if (pid < 0) return -1;
+    return WaitPumping(pid, seconds);
+}
+
+int Xdotool(const std::vector<std::string>& args, double seconds) {
+    std::vector<std::string> all{"xdotool"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunWhilePumping(all, seconds);
+}
+
+TBackground::TBackground(const std::vector<std::string>& args) : pid_(Spawn(args)) {}
+
+TBackground::TBackground(const std::function<bool()>& fn, double seconds) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            if (fn()) ::_exit(0);
+            ::usleep(20000);
+        }
+        ::_exit(1);
+    }
+}
+
+TBackground::~TBackground() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+int TBackground::Wait(double seconds) {
+    if (pid_ <= 0) return -1;
+    const int status = WaitPumping(pid_, seconds);
+    pid_ = -1;
+    return status;
+}
+
+std::vector<int> TScreenshot::At(int x, int y) const {
+    const std::uint8_t* p = Rgb.data() + (std::size_t(y) * Width + x) * 3;
+    return {p[0], p[1], p[2]};
+}
+
+int TScreenshot::Count(int r, int g, int b) const {
+    return CountIn(0, 0, Width, Height, r, g, b);
+}
+
+int TScreenshot::CountIn(int x, int y, int w, int h, int r, int g, int b) const {
+    int n = 0;
+    for (int yy = std::max(0, y); yy < std::min(Height, y + h); ++yy)
+        for (int xx = std::max(0, x); xx < std::min(Width, x + w); ++xx) {
+            const std::uint8_t* p = Rgb.data() + (std::size_t(yy) * Width + xx) * 3;
+            n += p[0] == r && p[1] == g && p[2] == b;
+        }
+    return n;
+}
+
+TScreenshot Screenshot(const TXvfb& xvfb) {
+    Pump(0.2);
+    TTempDir dir;
+    const std::string shot = dir.File("screen.rgb");
+    TScreenshot s;
+    if (RunWhilePumping({"import", "-display", xvfb.Display, "-window", "root", "-depth", "8", "rgb:" + shot},
+                        30) == 0) {
+        s.Rgb = ReadBytes(shot);
+        s.Width = xvfb.Width;
+        s.Height = xvfb.Height;
+    }
+    return s;
+}
+
+bool RequestClose(const TXvfb& xvfb, const std::string& title) {
+    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+    if (!d) return false;
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window target = 0;
+    if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !target; ++i) {
+            char* name = nullptr;
+            if (XFetchName(d, children[i], &name) && name) {
+                if (title == name) target = children[i];
+                XFree(name);
+            }
+        }
+        if (children) XFree(children);
+    }
+    if (target) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, target, False, NoEventMask, &e);
+        XFlush(d);
+    }
+    XCloseDisplay(d);
+    return target != 0;
+}

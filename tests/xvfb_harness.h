@@ -1,0 +1,78 @@
+// Window tests under a display server of their own: Xvfb, xdotool to act as the user, ImageMagick's import
+// to see what the display shows. Every wait pumps the FLTK event loop, so the windows keep answering while
+// an outside command drives them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Whether program can be found on PATH.
+bool OnPath(const std::string& program);
+// Xvfb, xdotool and import are all there.
+bool HaveWindowTools();
+
+// Starts a program; its process id, or -1.
+pid_t Spawn(const std::vector<std::string>& args);
+
+// A display server of our own, on a free display number that it picks itself. The tests' windows go to
+// it once DISPLAY is set (Start does that).
+class TXvfb {
+  public:
+    bool Start(int width = 640, int height = 480);
+    ~TXvfb();
+    std::string Display;
+    int Width = 0, Height = 0;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Handles window events for about `seconds`.
+void Pump(double seconds);
+// Handles window events until done() holds; false when `seconds` passed first.
+bool PumpUntil(const std::function<bool()>& done, double seconds);
+
+// Runs a program to its end while the windows keep handling events; its exit status, or -1 (also when it
+// ran longer than `seconds`, then it is killed).
+int RunWhilePumping(const std::vector<std::string>& args, double seconds);
+// xdotool with these arguments, to its end.
+int Xdotool(const std::vector<std::string>& args, double seconds = 10);
+
+// A program running beside the test (one that drives a modal loop, which pumps the events itself).
+class TBackground {
+  public:
+    explicit TBackground(const std::vector<std::string>& args);
+    // A forked copy of the test that calls fn until it returns true (at most `seconds`), then ends; fn must
+    // not touch the test's windows (it runs in another process: its own X connection only).
+    TBackground(const std::function<bool()>& fn, double seconds);
+    ~TBackground();
+    TBackground(const TBackground&) = delete;
+    TBackground& operator=(const TBackground&) = delete;
+    bool Started() const { return pid_ > 0; }
+    // Its exit status once it ended, pumping events meanwhile; -1 after `seconds` (it is then killed).
+    int Wait(double seconds);
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// The screen as red, green, blue bytes.
+struct TScreenshot {
+    int Width = 0, Height = 0;
+    std::vector<std::uint8_t> Rgb;
+    bool Valid() const { return !Rgb.empty() && Rgb.size() == std::size_t(Width) * Height * 3; }
+    std::vector<int> At(int x, int y) const;
+    int Count(int r, int g, int b) const;
+    // Pixels of the colour inside the rectangle.
+    int CountIn(int x, int y, int w, int h, int r, int g, int b) const;
+};
+TScreenshot Screenshot(const TXvfb& xvfb);
+
+// Asks the top-level window titled `title` to close, as a window manager's close box does (the
+// WM_DELETE_WINDOW message); false when there is no such window.
+bool RequestClose(const TXvfb& xvfb, const std::string& title);
