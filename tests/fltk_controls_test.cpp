@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fltk/fltk_backend.h"
+#include "test_support.h"
 #include "xvfb_harness.h"
 
 namespace {
@@ -471,6 +472,73 @@ TEST_F(FltkControls, MessageBoxesShowTheTextAsItIsAndAnswer) {
     EXPECT_EQ(AskYesNoCancel("Save changes to the project?"), mrYes);
     yes.Wait(10);
     Application.Title.clear();
+}
+
+// The texture viewer's keys: the form sees them before its controls, and a key it takes goes no further.
+TEST_F(FltkControls, WithKeyPreviewTheFormSeesKeysFirstAndCanTakeThem) {
+    TDialog form;
+    form.KeyPreview = true;
+    form.ActiveControl = &form.Name;
+    std::string pressed;
+    std::vector<std::uint16_t> downs;
+    form.OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { downs.push_back(key); };
+    form.OnKeyPress = [&](TObject*, char& key) {
+        pressed += key;
+        if (key == '1') key = 0;
+    };
+    form.Show();
+    PointAt("Dialog", 100, 50);
+    Type("1a");
+    ASSERT_TRUE(PumpUntil([&] { return form.Name.Text() == "a"; }, 5)) << form.Name.Text();
+    EXPECT_EQ(pressed, "1a");
+    EXPECT_EQ(downs, (std::vector<std::uint16_t>{'1', 'A'}));
+    // Enter still reaches the default button.
+    int oks = 0;
+    form.Ok.OnClick = [&](TObject*) { ++oks; };
+    Keys({"Return"});
+    ASSERT_TRUE(PumpUntil([&] { return oks == 1; }, 5));
+}
+
+TEST_F(FltkControls, ASaveDialogGivesTheFullPathWithTheDefaultExtensionAndAsksBeforeReplacing) {
+    TTempDir dir;
+    // FLTK's chooser keeps its settings under the home folder.
+    ::setenv("HOME", dir.Path().c_str(), 1);
+    WriteBytes(dir.File("old.vlm"), {1, 2, 3});
+    TControlsForm main;
+    main.Show();
+    TSaveDialog save;
+    save.Title = "Save project";
+    save.Filter = "Velmoran3d 's File  (*.VLM)|*.vlm";
+    save.DefaultExt = "vlm";
+    save.Options = ofOverwritePrompt;
+
+    // The chooser opens on the dialog's file name; Enter takes it.
+    const auto keysOnDialog = [](const std::string& keys) {
+        return std::vector<std::string>{"sh", "-c",
+                                        "xdotool search --sync --onlyvisible --name '^Save project$' "
+                                        "mousemove --window %1 40 40 && sleep 0.3 && " +
+                                            keys};
+    };
+    save.FileName = dir.File("new");
+    TBackground fresh(keysOnDialog("xdotool key Return"));
+    ASSERT_TRUE(save.Execute());
+    fresh.Wait(10);
+    EXPECT_EQ(save.FileName, dir.File("new.vlm"));
+
+    // An existing file: the question comes; Enter answers Yes.
+    save.FileName = dir.File("old");
+    TBackground replace(keysOnDialog("xdotool key Return && sleep 0.5 && xdotool key Return"));
+    ASSERT_TRUE(save.Execute());
+    replace.Wait(10);
+    EXPECT_EQ(save.FileName, dir.File("old.vlm"));
+
+    // Escape answers No: the chooser comes back, and Escape there cancels the dialog.
+    save.FileName = dir.File("old");
+    TBackground keep(keysOnDialog("xdotool key Return && sleep 0.5 && xdotool key Escape && sleep 0.5 && "
+                                  "xdotool key Escape"));
+    EXPECT_FALSE(save.Execute());
+    keep.Wait(10);
+    EXPECT_EQ(save.FileName, dir.File("old"));
 }
 
 TEST(FltkFileFilter, FiltersBecomeFltkPatternsAndDefaultExtensionsAreAddedToBareNames) {

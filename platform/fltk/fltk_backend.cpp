@@ -216,8 +216,8 @@ TFltkBackend::~TFltkBackend() {
         if (!peer->Parent) forms.push_back(peer.get());
     for (TPeer* f : forms)
         impl_->DestroyPeer(f, true);
-    // Runs the deferred deletions of the windows.
-    Fl::wait(0);
+    // The deferred deletions of the windows, now.
+    Fl::do_widget_deletion();
     for (TFltkGLPanel* panel : impl_->GLPanels)
         delete panel;
     if (Application.HasBackend() && &Application.Backend() == this) Application.SetBackend(nullptr);
@@ -301,9 +301,9 @@ void TFltkBackend::ControlChanged(TControl& control) {
     if (peer->Parent) {
         const TBox b = peer->Box;
         TBox client = peer->Parent->ClientBox();
-        const bool moved =
-            control.Align == TAlign::alNone &&
-            (b.X - client.X != control.Left || b.Y - client.Y != control.Top || b.W != control.Width);
+        const bool moved = control.Align == TAlign::alNone &&
+                           (b.X - client.X != control.Left || b.Y - client.Y != control.Top ||
+                            b.W != control.Width || b.H != control.Height);
         if (moved || control.Align != TAlign::alNone || impl_->Peers.size() != before ||
             (peer->Widget && control.Visible() != (peer->Widget->visible() != 0)))
             peer->Parent->LayoutChildren();

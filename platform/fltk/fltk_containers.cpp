@@ -127,6 +127,8 @@ class TGroupBoxWidget : public TPlainGroup {
     TGroupBoxWidget(int x, int y, int w, int h) : TPlainGroup(x, y, w, h) {
         box(FL_FLAT_BOX);
         set_flag(SHORTCUT_LABEL);
+        // Inside: the parent must not draw the caption again above the box.
+        align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
     }
 
   protected:

@@ -268,8 +268,8 @@ class TSpinPeer : public TPeer {
                 UserAction(peer, [&] { peer->Spin.UserSetText(static_cast<Fl_Input*>(w)->value()); });
             },
             this);
-        Up = MakeButton("@-18>", +1);
-        Down = MakeButton("@-12>", -1);
+        Up = MakeButton("@-18>");
+        Down = MakeButton("@-12>");
         Widget = Group;
     }
     Fl_Widget* FocusWidget() override { return Input; }
@@ -295,7 +295,7 @@ class TSpinPeer : public TPeer {
     }
 
   private:
-    Fl_Repeat_Button* MakeButton(const char* label, int direction) {
+    Fl_Repeat_Button* MakeButton(const char* label) {
         auto* b = MakeWidget<Fl_Repeat_Button>(Group, 0, 0, ButtonWidth, 10, label);
         b->labelsize(8);
         // The text keeps the focus while the buttons are pressed.
@@ -307,7 +307,6 @@ class TSpinPeer : public TPeer {
                 peer->Step(w == peer->Up ? +1 : -1);
             },
             this);
-        (void)direction;
         return b;
     }
 };

@@ -88,10 +88,11 @@ bool TFltkBackend::ExecuteFileDialog(TFileDialog& dialog) {
                                                    : Fl_Native_File_Chooser::BROWSE_FILE);
         chooser.title(title.c_str());
         if (!filter.empty()) chooser.filter(filter.c_str());
+        // FLTK's chooser takes the preset file as a path (a bare name counts from the working folder).
         if (!preset.empty()) {
             const std::filesystem::path p(preset);
             if (p.has_parent_path()) chooser.directory(p.parent_path().c_str());
-            chooser.preset_file(p.filename().c_str());
+            chooser.preset_file(preset.c_str());
         }
         if (chooser.show() != 0 || !chooser.filename() || !*chooser.filename()) return false;
         std::string path = chooser.filename();
