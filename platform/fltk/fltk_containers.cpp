@@ -255,9 +255,9 @@ class TPageControlPeer : public TPeer {
             int w = 0, h = 0;
             fl_font(Tabs[i]->labelfont(), Tabs[i]->labelsize());
             fl_measure(Tabs[i]->label() ? Tabs[i]->label() : "", w, h, 1);
-            w += 16;
+            w += 10; // four page captions fit the tool window's 205 pixels
             ResizeWidget(*Tabs[i], {x, Box.Y + 1, w, TabHeight});
-            x += w + 2;
+            x += w + 1;
         }
         std::vector<TControl*> others;
         int index = 0;
