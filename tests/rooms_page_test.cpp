@@ -14,7 +14,7 @@
 namespace {
 
 // What the room dialog is answered with.
-struct TRoomSpec {
+struct TRoomEntry {
     int numZ = 10, numX = 10;
     int x = 100, y = 32, z = 100, height = 3;
     int ambient = 16;
@@ -24,7 +24,7 @@ struct TRoomSpec {
     bool rebuild = false;
 };
 
-void FillRoomDialog(TForm3& d, const TRoomSpec& s) {
+void FillRoomDialog(TForm3& d, const TRoomEntry& s) {
     d.SpinEdit1.SetValue(s.numZ);
     d.SpinEdit2.SetValue(s.numX);
     d.SpinEdit10.SetValue(s.x);
@@ -67,10 +67,10 @@ class RoomsPageTest : public EditorTest {
     TEditorRoom& Room(int n) { return Project.Rooms[n - 1]; }
 
     // Add, with the room dialog answered OK.
-    void AddRoom(const TRoomSpec& spec) {
-        Backend().AnswerModal(*Form3, [spec](TForm& f) {
+    void AddRoom(const TRoomEntry& entry) {
+        Backend().AnswerModal(*Form3, [entry](TForm& f) {
             auto& d = static_cast<TForm3&>(f);
-            FillRoomDialog(d, spec);
+            FillRoomDialog(d, entry);
             d.Button1.Click();
             return mrOk;
         });
@@ -78,7 +78,7 @@ class RoomsPageTest : public EditorTest {
     }
     void AddRooms(int count) {
         for (int i = 0; i < count; ++i) {
-            TRoomSpec s;
+            TRoomEntry s;
             s.name = std::string(1, char('A' + i));
             AddRoom(s);
         }
@@ -86,12 +86,12 @@ class RoomsPageTest : public EditorTest {
 
     // Properties, with the room dialog answered by `dialog` (which fills it and says OK or CANCEL) and
     // the warning, when it comes, by `warning`.
-    void EditProperties(const TRoomSpec& spec, int dialogAnswer, int warningAnswer = mrCancel) {
-        Backend().AnswerModal(*Form3, [spec, dialogAnswer, this](TForm& f) {
+    void EditProperties(const TRoomEntry& entry, int dialogAnswer, int warningAnswer = mrCancel) {
+        Backend().AnswerModal(*Form3, [entry, dialogAnswer, this](TForm& f) {
             auto& d = static_cast<TForm3&>(f);
             captionWhileEditing = d.Caption();
             rebuildShownWhileEditing = d.CheckBox5.Visible();
-            FillRoomDialog(d, spec);
+            FillRoomDialog(d, entry);
             (dialogAnswer == mrOk ? d.Button1 : d.Button2).Click();
             return dialogAnswer;
         });
@@ -211,7 +211,7 @@ TEST_F(RoomsPageTest, AddOnANewProjectMakesRoomOneCurrentListedAndFramed) {
     EXPECT_GT(CountPixels(Green), 0);
 
     // The dialog keeps its values: the next Add offers the next name over the last room's values.
-    TRoomSpec second;
+    TRoomEntry second;
     second.x = 40;
     AddRoom(second);
     Backend().AnswerModal(*Form3, [&](TForm& f) {
@@ -285,7 +285,7 @@ TEST_F(RoomsPageTest, AddInADeletedRoomsPlaceStartsFromAZeroedRecord) {
     Tools().SpeedButton21.UserClick();
     ASSERT_EQ(Project.RoomCount, 2);
 
-    TRoomSpec small;
+    TRoomEntry small;
     small.numZ = small.numX = 4;
     AddRoom(small);
     ASSERT_EQ(Project.RoomCount, 3);
@@ -305,7 +305,7 @@ TEST_F(RoomsPageTest, AddInADeletedRoomsPlaceStartsFromAZeroedRecord) {
 // Properties
 
 TEST_F(RoomsPageTest, PropertiesAmbientOnlyRelightsEveryStyleWithoutAWarning) {
-    TRoomSpec s;
+    TRoomEntry s;
     s.numZ = s.numX = 20;
     s.name = "Hall";
     AddRoom(s);
@@ -333,7 +333,7 @@ TEST_F(RoomsPageTest, PropertiesAmbientOnlyRelightsEveryStyleWithoutAWarning) {
 }
 
 TEST_F(RoomsPageTest, PropertiesSizeChangeAnsweredCancelStoresAllButTheGrid) {
-    TRoomSpec s;
+    TRoomEntry s;
     AddRoom(s);
     Room(1).Grid.Sectors[44].Floor = 2;
     const auto floors = FloorsOf(Room(1));
@@ -377,7 +377,7 @@ TEST_F(RoomsPageTest, PropertiesSizeChangeAnsweredCancelStoresAllButTheGrid) {
 
 // The sectors are laid out for one height: a new height asks the warning like a new size.
 TEST_F(RoomsPageTest, PropertiesHeightChangeAsksTheRebuildWarning) {
-    TRoomSpec s;
+    TRoomEntry s;
     AddRoom(s);
     s.height = 5;
 
@@ -396,7 +396,7 @@ TEST_F(RoomsPageTest, PropertiesHeightChangeAsksTheRebuildWarning) {
 }
 
 TEST_F(RoomsPageTest, PropertiesCancelledInTheDialogStoresNothing) {
-    TRoomSpec s;
+    TRoomEntry s;
     AddRoom(s);
     const TEditorRoom before = Room(1);
     s.numZ = 4;
@@ -411,7 +411,7 @@ TEST_F(RoomsPageTest, PropertiesCancelledInTheDialogStoresNothing) {
 }
 
 TEST_F(RoomsPageTest, PropertiesRebuildWithOkLaysTheGridOutWithTheNewDefaults) {
-    TRoomSpec s;
+    TRoomEntry s;
     s.numZ = s.numX = 6;
     AddRoom(s);
     GivePortalViews(1, 2);
@@ -570,7 +570,7 @@ TEST_F(RoomsPageTest, PositionSpinnersStoreIntoTheCurrentRoom) {
     Tools().SpinEdit5.UserSetText("42"); // no room yet: nothing to store into
     EXPECT_EQ(Room(1).PosX, 0);
 
-    TRoomSpec s;
+    TRoomEntry s;
     s.height = 10;
     AddRoom(s);
     struct Case {
@@ -602,11 +602,11 @@ TEST_F(RoomsPageTest, PositionSpinnersStoreIntoTheCurrentRoom) {
 // The neighbour room carries pick name 999; "Current Only" takes it out of the view and out of the picks
 // without losing the spinner's number.
 TEST_F(RoomsPageTest, NeighbourSpinnerAndCurrentOnlyDecideWhatIsDrawnAndPicked) {
-    TRoomSpec small;
+    TRoomEntry small;
     small.numZ = small.numX = 4;
     small.height = 2;
     AddRoom(small);
-    TRoomSpec big; // behind room 1 and wider, so it shows around it
+    TRoomEntry big; // behind room 1 and wider, so it shows around it
     big.numZ = big.numX = 14;
     big.x = 95;
     big.z = 104;
@@ -657,7 +657,7 @@ TEST_F(RoomsPageTest, NeighbourSpinnerAndCurrentOnlyDecideWhatIsDrawnAndPicked) 
 
 TEST_F(RoomsPageTest, CenterCameraFramesTheCurrentRoom) {
     AddRooms(1);
-    TRoomSpec s;
+    TRoomEntry s;
     s.numX = 4;
     s.numZ = 2;
     s.x = 10;
@@ -769,7 +769,7 @@ TEST_F(RoomsPageTest, SendToPlacesTheCurrentRoomAgainstTheNeighbour) {
         ClearProject(Project);
         Tools().ListBox2.Clear();
         for (const TPlaced& p : {c.current, c.neighbour}) {
-            TRoomSpec s;
+            TRoomEntry s;
             s.numX = p.numX;
             s.numZ = p.numZ;
             s.height = p.height;
