@@ -117,14 +117,14 @@ void PointAt(const std::string& title, int x, int y) {
 }
 
 void Keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> args{"key", "--delay", "30"};
+    std::vector<std::string> args{"key", "--delay", "15"};
     args.insert(args.end(), keys.begin(), keys.end());
     ASSERT_EQ(Xdotool(args), 0);
     Pump(0.05);
 }
 
 void Type(const std::string& text) {
-    ASSERT_EQ(Xdotool({"type", "--delay", "20", text}), 0);
+    ASSERT_EQ(Xdotool({"type", "--delay", "10", text}), 0);
     Pump(0.05);
 }
 
@@ -197,14 +197,14 @@ class EditorWindows : public ::testing::Test {
     void AddRoom(int x, int z) {
         ClickIn(ToolsCaption, 52, 24 + 2 + 18 + 11);
         ASSERT_TRUE(WaitFor(RoomDialogCaption));
-        Pump(0.2);
+        Pump(0.1);
         TypeInto(RoomDialogCaption, 8 + 56 + 20, 6 + 19 + 11, "4");                 // Long
         TypeInto(RoomDialogCaption, 8 + 196 + 20, 6 + 19 + 11, "4");                // Width
         TypeInto(RoomDialogCaption, 8 + 92 + 20, 114 + 14 + 11, std::to_string(x)); // X-Position
         TypeInto(RoomDialogCaption, 8 + 92 + 20, 114 + 44 + 11, std::to_string(z)); // Z-Position
         ClickIn(RoomDialogCaption, 128 + 37, 381 + 13);                             // OK
         ASSERT_TRUE(WaitGone(RoomDialogCaption));
-        Pump(0.2);
+        Pump(0.1);
     }
 
     // Two rooms, the second straight behind the first (seen from the front), room 1 current with room 2
@@ -220,7 +220,7 @@ class EditorWindows : public ::testing::Test {
 
     void CenterCamera() {
         ClickIn(ToolsCaption, 100, 24 + 138 + 196 + 13);
-        Pump(0.3);
+        Pump(0.2);
     }
 
     // The view's rectangle on a screenshot.
@@ -323,7 +323,7 @@ TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorAndTheBaseLevelTypedInThe
     Keys({"Return"});
     ASSERT_TRUE(WaitGone(BuildDialogCaption));
     ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(out); }, 10)) << "no level file written";
-    Pump(0.5);
+    Pump(0.2);
 
     TLevelPtr back = NewLevel();
     std::string message;
