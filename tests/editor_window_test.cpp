@@ -1,0 +1,351 @@
+// The real program, run as a process of its own under an Xvfb of the test's, driven with xdotool as a user
+// drives it: start-up and shut-down, rooms added through the room dialog and seen in the view, and the
+// whole road of a build, from the base level typed in the build dialog to the level file read back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/level_file.h"
+#include "level/level_model.h"
+#include "level_emitter.h"
+#include "test_support.h"
+#include "xvfb_harness.h"
+
+// Last: Xlib defines plain words (None, Bool, Status) as macros.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace {
+
+const std::string MainCaption = "Quorvex's Velmoran3D";
+const std::string ToolsCaption = "Tools Bar";
+const std::string RoomDialogCaption = "Add new Room";
+const std::string BuildDialogCaption = "Build Level File";
+
+// Window-relative places (the menu bar is part of the window: the main window's client area starts 25
+// pixels down; the tool window's pages 24 pixels below its page buttons).
+constexpr int MenuBarHeight = 25;
+constexpr int ViewTop = MenuBarHeight + 48, ViewWidth = 422, ViewHeight = 417 - 48 - 22;
+
+std::string Exact(const std::string& title) {
+    return "^" + title + "$";
+}
+
+// Runs a program to its end and returns what it wrote on its standard output.
+std::string Output(const std::vector<std::string>& args) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, std::size_t(n));
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return out;
+}
+
+struct TGeometry {
+    int X = -1, Y = -1, Width = 0, Height = 0;
+    bool Found() const { return Width > 0; }
+};
+
+// The visible top-level window with this caption, where it stands on the screen.
+TGeometry Geometry(const std::string& title) {
+    std::stringstream lines(Output({"xdotool", "search", "--onlyvisible", "--name", Exact(title),
+                                    "getwindowgeometry", "--shell", "%1"}));
+    TGeometry g;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") g.X = value;
+        if (key == "Y") g.Y = value;
+        if (key == "WIDTH") g.Width = value;
+        if (key == "HEIGHT") g.Height = value;
+    }
+    return g;
+}
+
+bool Visible(const std::string& title) {
+    return Geometry(title).Found();
+}
+
+// Waits (at most `seconds`) for the window to show.
+bool WaitFor(const std::string& title, double seconds = 10) {
+    return PumpUntil([&] { return Visible(title); }, seconds);
+}
+
+bool WaitGone(const std::string& title, double seconds = 10) {
+    return PumpUntil([&] { return !Visible(title); }, seconds);
+}
+
+// Moves the pointer to (x, y) of the window and clicks there; without a window manager the keyboard
+// follows the pointer, so this also gives the window the keys.
+void ClickIn(const std::string& title, int x, int y) {
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", Exact(title), "mousemove", "--window",
+                       "%1", std::to_string(x), std::to_string(y), "click", "1"}),
+              0)
+        << title;
+    Pump(0.05);
+}
+
+void PointAt(const std::string& title, int x, int y) {
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", Exact(title), "mousemove", "--window",
+                       "%1", std::to_string(x), std::to_string(y)}),
+              0)
+        << title;
+}
+
+void Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args{"key", "--delay", "15"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    ASSERT_EQ(Xdotool(args), 0);
+    Pump(0.05);
+}
+
+void Type(const std::string& text) {
+    ASSERT_EQ(Xdotool({"type", "--delay", "10", text}), 0);
+    Pump(0.05);
+}
+
+// Clicks into a text field of a window, selects its whole text and types over it.
+void TypeInto(const std::string& title, int x, int y, const std::string& text) {
+    ClickIn(title, x, y);
+    Keys({"ctrl+a"});
+    Type(text);
+}
+
+// The pointer's cursor picture, to tell the hourglass from the arrow.
+struct TCursorPicture {
+    int Width = 0, Height = 0, HotX = 0, HotY = 0;
+    std::vector<unsigned long> Pixels;
+    bool operator==(const TCursorPicture&) const = default;
+};
+
+TCursorPicture PointerCursor(const TXvfb& xvfb) {
+    TCursorPicture picture;
+    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+    if (!d) return picture;
+    int event = 0, error = 0;
+    if (XFixesQueryExtension(d, &event, &error)) {
+        if (XFixesCursorImage* image = XFixesGetCursorImage(d)) {
+            picture.Width = image->width;
+            picture.Height = image->height;
+            picture.HotX = image->xhot;
+            picture.HotY = image->yhot;
+            picture.Pixels.assign(image->pixels, image->pixels + std::size_t(image->width) * image->height);
+            XFree(image);
+        }
+    }
+    XCloseDisplay(d);
+    return picture;
+}
+
+// One display for the whole run, wide enough for the main window, the tool window and the viewer.
+TXvfb* SharedXvfb() {
+    static TXvfb xvfb;
+    static bool started = xvfb.Start(1024, 768);
+    return started ? &xvfb : nullptr;
+}
+
+// The program copied into a folder of the test's with its two data files, so what it writes beside
+// itself (rconfig.cnf) stays out of the build folder.
+class EditorWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or import missing";
+        xvfb_ = SharedXvfb();
+        ASSERT_NE(xvfb_, nullptr) << "Xvfb did not start";
+        namespace fs = std::filesystem;
+        const fs::path program(VELMORAN_PROGRAM);
+        for (const fs::path& from :
+             {program, program.parent_path() / "floor.dat", program.parent_path() / "solid.bmp"})
+            fs::copy_file(from, fs::path(dir_.Path()) / from.filename());
+        program_ = std::make_unique<TBackground>(std::vector<std::string>{dir_.File(program.filename())});
+        ASSERT_TRUE(program_->Started());
+        ASSERT_TRUE(WaitFor(MainCaption)) << "no main window";
+        ASSERT_TRUE(WaitFor(ToolsCaption)) << "no tool window";
+        Pump(0.3);
+    }
+    void TearDown() override {
+        // Ends the program if a test left it running (the destructor kills it).
+        program_.reset();
+        Pump(0.1);
+    }
+
+    // Rooms page "Add", the room dialog filled in, "OK".
+    void AddRoom(int x, int z) {
+        ClickIn(ToolsCaption, 52, 24 + 2 + 18 + 11);
+        ASSERT_TRUE(WaitFor(RoomDialogCaption));
+        Pump(0.1);
+        TypeInto(RoomDialogCaption, 8 + 56 + 20, 6 + 19 + 11, "4");                 // Long
+        TypeInto(RoomDialogCaption, 8 + 196 + 20, 6 + 19 + 11, "4");                // Width
+        TypeInto(RoomDialogCaption, 8 + 92 + 20, 114 + 14 + 11, std::to_string(x)); // X-Position
+        TypeInto(RoomDialogCaption, 8 + 92 + 20, 114 + 44 + 11, std::to_string(z)); // Z-Position
+        ClickIn(RoomDialogCaption, 128 + 37, 381 + 13);                             // OK
+        ASSERT_TRUE(WaitGone(RoomDialogCaption));
+        Pump(0.1);
+    }
+
+    // Two rooms, the second straight behind the first (seen from the front), room 1 current with room 2
+    // its neighbour, the camera on room 1.
+    void MakeTwoRooms() {
+        AddRoom(100, 100);
+        AddRoom(100, 105);
+        constexpr int roomsBox = 24 + 138;
+        ClickIn(ToolsCaption, 50, roomsBox + 18 + 11);             // "Room #1", the list's first row
+        TypeInto(ToolsCaption, 70 + 30, roomsBox + 146 + 11, "2"); // Neighbor
+        CenterCamera();
+    }
+
+    void CenterCamera() {
+        ClickIn(ToolsCaption, 100, 24 + 138 + 196 + 13);
+        Pump(0.2);
+    }
+
+    // The view's rectangle on a screenshot.
+    TGeometry View() const {
+        const TGeometry main = Geometry(MainCaption);
+        return {main.X, main.Y + ViewTop, ViewWidth, ViewHeight};
+    }
+
+    TTempDir dir_;
+    const TXvfb* xvfb_ = nullptr;
+    std::unique_ptr<TBackground> program_;
+};
+
+TEST_F(EditorWindows, ShowsBothWindowsIgnoresEscapeAndEndsWhenTheMainWindowCloses) {
+    const TGeometry main = Geometry(MainCaption), tools = Geometry(ToolsCaption);
+    EXPECT_EQ(main.Width, 422);
+    EXPECT_EQ(main.Height, 417 + MenuBarHeight);
+    EXPECT_EQ(main.X, 218);
+    EXPECT_EQ(tools.X, 4);
+
+    // Escape is no close key of the main window.
+    PointAt(MainCaption, 200, 200);
+    Keys({"Escape"});
+    Pump(0.5);
+    EXPECT_TRUE(Visible(MainCaption));
+
+    // Closing the main window ends the program, the tool window still open.
+    ASSERT_TRUE(Visible(ToolsCaption));
+    ASSERT_TRUE(RequestClose(*xvfb_, MainCaption));
+    EXPECT_EQ(program_->Wait(10), 0);
+}
+
+TEST_F(EditorWindows, TwoRoomsAddedThroughTheRoomDialogShowInTheView) {
+    AddRoom(100, 100);
+    AddRoom(100, 105);
+    constexpr int roomsBox = 24 + 138;
+    ClickIn(ToolsCaption, 50, roomsBox + 18 + 11); // "Room #1"
+    CenterCamera();
+
+    // The current room is drawn green; a neighbour room in white. Room 2 lies behind room 1, so it shows
+    // in the middle of the view, smaller, inside room 1's frame.
+    const TGeometry v = View();
+    const int midX = v.X + v.Width / 2, midY = v.Y + v.Height / 2;
+    auto count = [&](const TScreenshot& s, int x, int y, int w, int h, int r, int g, int b) {
+        return s.CountIn(x, y, w, h, r, g, b);
+    };
+    TScreenshot before = Screenshot(*xvfb_);
+    ASSERT_TRUE(before.Valid());
+    const int greenBefore = count(before, v.X, v.Y, v.Width, v.Height, 0, 255, 0);
+    EXPECT_GT(greenBefore, 500);
+    EXPECT_EQ(count(before, v.X, v.Y, v.Width, v.Height, 255, 255, 255), 0)
+        << "room 2 drawn without a neighbour";
+
+    TypeInto(ToolsCaption, 70 + 30, roomsBox + 146 + 11, "2"); // Neighbor
+    CenterCamera();
+    TScreenshot after = Screenshot(*xvfb_);
+    ASSERT_TRUE(after.Valid());
+    // Room 1's frame on the left and right thirds of the view; room 2 near the centre only.
+    EXPECT_GT(count(after, v.X, v.Y, v.Width / 3, v.Height, 0, 255, 0), 100);
+    EXPECT_GT(count(after, v.X + 2 * v.Width / 3, v.Y, v.Width / 3, v.Height, 0, 255, 0), 100);
+    const int whiteNearCentre = count(after, midX - 70, midY - 90, 140, 180, 255, 255, 255);
+    EXPECT_GT(whiteNearCentre, 200);
+    EXPECT_EQ(count(after, v.X, v.Y, v.Width, v.Height, 255, 255, 255), whiteNearCentre);
+    // Room 1 is drawn the same with or without its neighbour.
+    EXPECT_NEAR(count(after, v.X, v.Y, v.Width, v.Height, 0, 255, 0), greenBefore, greenBefore / 10);
+}
+
+TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorAndTheBaseLevelTypedInTheBuildDialog) {
+    const std::string base = dir_.File("base.phd"), out = dir_.File("built.phd");
+    EmitLevelFile(base, SampleLevel(gkTR1), gkTR1);
+
+    // The arrow over the empty view, before anything ran.
+    PointAt(MainCaption, ViewWidth / 2, ViewTop + 20);
+    Pump(0.2);
+    const TCursorPicture arrow = PointerCursor(*xvfb_);
+
+    MakeTwoRooms();
+
+    // A door to room 2 painted on a sector of room 1: "Room Side" 2 on the Edit page, then a click on the
+    // room's floor in front of the view's centre.
+    ClickIn(ToolsCaption, 80, 12);
+    TypeInto(ToolsCaption, 100 + 35, 24 + 226 + 42 + 11, "2");
+    const TScreenshot unpainted = Screenshot(*xvfb_);
+    ClickIn(MainCaption, ViewWidth / 2 - 30, MenuBarHeight + 340);
+    Pump(0.3);
+    const TScreenshot painted = Screenshot(*xvfb_);
+    const TGeometry v = View();
+    // A side portal shows in cyan.
+    EXPECT_EQ(unpainted.CountIn(v.X, v.Y, v.Width, v.Height, 0, 255, 255), 0);
+    EXPECT_GT(painted.CountIn(v.X, v.Y, v.Width, v.Height, 0, 255, 255), 20);
+
+    // Build Level: the base level and the output name typed into the dialog, Enter builds. (FLTK's file
+    // chooser of Open Base mixes typed text with its own completion under xdotool: the base goes in here.)
+    PointAt(MainCaption, ViewWidth / 2, ViewTop + 20);
+    Keys({"F10"});
+    ASSERT_TRUE(WaitFor(BuildDialogCaption));
+    Pump(0.2);
+    TypeInto(BuildDialogCaption, 8 + 106 + 100, 78 + 20 + 11, base);
+    TypeInto(BuildDialogCaption, 112 + 150, 242 + 11, out);
+    Keys({"Return"});
+    ASSERT_TRUE(WaitGone(BuildDialogCaption));
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(out); }, 10)) << "no level file written";
+    Pump(0.2);
+
+    TLevelPtr back = NewLevel();
+    std::string message;
+    ASSERT_EQ(ReadLevelFile(*back, out, &message), lfDone) << message;
+    EXPECT_EQ(back->NumRooms, 2);
+    // The base level's object textures come along: the typed base was used.
+    TLevelPtr sample = NewLevel();
+    ASSERT_EQ(ReadLevelFile(*sample, base), lfDone);
+    EXPECT_EQ(back->NumObjectTextures, sample->NumObjectTextures);
+    // The door is floor data of room 1.
+    EXPECT_GT(back->NumFloorData, 1u);
+
+    // The hourglass is gone: the pointer over the view shows the arrow of the start, and the program
+    // answers (the keys guide opens and closes).
+    PointAt(MainCaption, ViewWidth / 2, ViewTop + 20);
+    Pump(0.3);
+    EXPECT_TRUE(PointerCursor(*xvfb_) == arrow) << "the cursor is not the arrow of the start";
+    Keys({"F1"});
+    ASSERT_TRUE(WaitFor("Keys Guide"));
+    PointAt("Keys Guide", 217, 347);
+    Keys({"Escape"});
+    EXPECT_TRUE(WaitGone("Keys Guide"));
+}
+
+} // namespace
