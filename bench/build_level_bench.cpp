@@ -29,6 +29,7 @@
 #include "levelbuild/build_level.h"
 #include "levelbuild/room_faces.h"
 #include "project/project_model.h"
+#include "sample_level.h"
 
 #ifndef VELMORAN_EDITOR_DIR
 #error "VELMORAN_EDITOR_DIR names the folder that holds floor.dat"
@@ -56,55 +57,11 @@ TLevelHolder NewLevel() {
     return TLevelHolder(static_cast<TLevel*>(std::calloc(1, sizeof(TLevel))));
 }
 
-template <typename T> void Fill(T* array, std::size_t count, unsigned seed) {
-    auto* bytes = reinterpret_cast<std::uint8_t*>(array);
-    for (std::size_t i = 0; i < count * sizeof(T); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 31 + seed);
-}
-
-// A base level of about 3 MB, of the first game.
+// A base level of about 3 MB, of the first game: the level-file benchmarks' sample.
 void WriteBaseLevel(const std::string& path) {
     TLevelHolder level = NewLevel();
-    TLevel& l = *level;
-    l.Version = VersionTR1;
-    AllocateTextiles(l, 13, false);
-    l.NumTextiles = 13;
-    l.TextileBytes = 13 * TexturePageBytes8;
-    Fill(l.Textiles8, l.TextileBytes, 1);
-    l.NumRooms = 40;
-    for (int r = 0; r < l.NumRooms; ++r) {
-        TRoom& room = l.Rooms[r];
-        room.NumVertices = 700;
-        Fill(room.VerticesShort, room.NumVertices, r);
-        room.NumRectangles = 600;
-        Fill(room.Rectangles, room.NumRectangles, r + 1);
-        room.NumTriangles = 60;
-        Fill(room.Triangles, room.NumTriangles, r + 2);
-        room.Grid.NumZSectors = room.Grid.NumXSectors = 20;
-        Fill(room.Grid.Sectors, 400, r + 4);
-        room.NumStaticMeshes = 10;
-        Fill(room.StaticsShort, room.NumStaticMeshes, r + 6);
-    }
-    l.NumFloorData = 12000;
-    Fill(l.FloorData, l.NumFloorData, 7);
-    l.NumMeshData = 90000;
-    Fill(l.MeshData, l.NumMeshData, 8);
-    l.NumFrames = 120000;
-    Fill(l.Frames, l.NumFrames, 9);
-    l.NumAnimations = 500;
-    Fill(l.Animations, l.NumAnimations, 10);
-    l.NumObjectTextures = 1500;
-    Fill(l.ObjectTextures, l.NumObjectTextures, 11);
-    l.NumBoxes = l.NumZones = 1200;
-    Fill(l.BoxesShort, l.NumBoxes, 12);
-    l.NumOverlaps = 6000;
-    Fill(l.Overlaps, l.NumOverlaps, 13);
-    l.NumEntities = 200;
-    Fill(l.EntitiesShort, l.NumEntities, 14);
-    AllocateSamples(l, 960000);
-    l.NumSampleBytes = 960000;
-    Fill(l.Samples, l.NumSampleBytes, 15);
-    if (WriteLevelFile(l, path) != lfDone) std::abort();
+    FillSampleLevel(*level);
+    if (WriteLevelFile(*level, path) != lfDone) std::abort();
 }
 
 // Room r (from 1) of the largest project, laid out as the editor lays it out and then painted.

@@ -31,15 +31,6 @@ const char* const SaveChangesQuestion = "Save changes to the project?";
 // empty project of the start.
 std::optional<std::vector<std::uint8_t>> rememberedBytes;
 
-// Cuts text to at most max bytes without splitting a UTF-8 character.
-std::string CutAtCharacter(const std::string& text, std::size_t max) {
-    if (text.size() <= max) return text;
-    std::size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    return text.substr(0, n);
-}
-
 // The build dialog's seven edits, the live copy of the project's texts.
 struct TProjectText {
     TEdit& Edit;

@@ -14,18 +14,17 @@ template <typename Slot, typename... Args> void Fire(const Slot& slot, Args&&...
     if (slot) slot(std::forward<Args>(args)...);
 }
 
-// Cuts text to at most max bytes without splitting a UTF-8 character.
-std::string CutAtCharacter(const std::string& text, int max) {
-    if (max <= 0 || static_cast<int>(text.size()) <= max) return text;
-    std::size_t n = static_cast<std::size_t>(max);
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+
+std::string CutAtCharacter(const std::string& text, std::size_t max) {
+    if (text.size() <= max) return text;
+    std::size_t n = max;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
         --n;
     return text.substr(0, n);
 }
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------------------
 
 TControl::TControl(TWinControl* parent) : parent_(parent) {
     if (parent_) parent_->controls_.push_back(this);
@@ -90,7 +89,8 @@ void TEdit::SetText(const std::string& text) {
 
 void TEdit::UserSetText(const std::string& text) {
     Application.UserEvent([&] {
-        const std::string cut = CutAtCharacter(text, MaxLength);
+        const std::string cut =
+            MaxLength > 0 ? CutAtCharacter(text, static_cast<std::size_t>(MaxLength)) : text;
         const bool cutShort = cut != text;
         if (cut == text_) {
             if (cutShort) Changed(); // the widget shows more than was taken

@@ -46,6 +46,9 @@ enum : std::uint16_t {
     vkF12,
 };
 
+// Text cut to at most max bytes without splitting a UTF-8 character (the toolkit's text is UTF-8).
+std::string CutAtCharacter(const std::string& text, std::size_t max);
+
 using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
