@@ -4,7 +4,10 @@
 // Run with LP_NUM_THREADS=1 for the figures of a machine with few cores.
 #include <benchmark/benchmark.h>
 
+#include <GL/gl.h>
+
 #include <memory>
+#include <vector>
 
 #include "platform/offscreen/offscreen_surface.h"
 #include "tests/room_view_scenes.h"
@@ -45,6 +48,34 @@ TBenchView& Setup(benchmark::State& state) {
     return v;
 }
 
+// What one replayed frame hands the rasterizer, read back in feedback mode: line segments (the wireframe
+// outlines, the origin mark) and polygons, after culling. The replay's cost follows these counts.
+void CountPrimitives(TBenchView& v, benchmark::State& state) {
+    static std::vector<GLfloat> buffer(std::size_t(1) << 22);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    v.viewport.Render();
+    const GLint words = glRenderMode(GL_RENDER);
+    if (words < 0) return; // the buffer overflowed: no counts rather than wrong ones
+    double lines = 0, polygons = 0;
+    for (GLint i = 0; i < words;) {
+        const auto token = GLint(buffer[std::size_t(i)]);
+        if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            ++lines;
+            i += 7;
+        } else if (token == GL_POLYGON_TOKEN) {
+            ++polygons;
+            i += 2 + 3 * GLint(buffer[std::size_t(i) + 1]);
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            i += 2;
+        } else {
+            i += 4; // a point, bitmap or pixel rectangle: one vertex
+        }
+    }
+    state.counters["lines"] = lines;
+    state.counters["polygons"] = polygons;
+}
+
 void BM_CompileList(benchmark::State& state) {
     TBenchView& v = Setup(state);
     for (auto _ : state)
@@ -58,6 +89,7 @@ void BM_ReplayList(benchmark::State& state) {
     for (auto _ : state)
         v.viewport.Render();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    CountPrimitives(v, state);
 }
 
 void BM_Pick(benchmark::State& state) {
