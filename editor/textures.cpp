@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "editor/editor_globals.h"
 #include "editor/main_window.h"
@@ -69,22 +68,15 @@ TBitmap PreviewOf(const TLevel& level, int v) {
     CreateImageHeader(pages, TexturePageSide, std::max(level.NumTextiles, 0) * TexturePageSide);
     pages.Pixels = level.Textiles8;
 
-    const int base = TexturePageSide * t.Tile;
-    int x0 = t.Vertices[0].Xpixel, y0 = t.Vertices[0].Ypixel + base;
-    int x2 = t.Vertices[2].Xpixel, y2 = t.Vertices[2].Ypixel + base;
-    // A triangle or a turned mapping may share a coordinate between corners 0 and 2.
-    if (x2 == x0) x2 = t.Vertices[1].Xpixel;
-    if (y2 == y0) y2 = t.Vertices[1].Ypixel + base;
-    if (x0 > x2) std::swap(x0, x2);
-    if (y0 > y2) std::swap(y0, y2);
-    const int w = x2 - x0 + 1, h = y2 - y0 + 1;
+    const TTexturePixels r = ObjectTexturePixels(t);
+    const int w = r.X1 - r.X0 + 1, h = r.Y1 - r.Y0 + 1;
 
     TImageBuffer cut{};
     TImageGuard freeCut{cut};
     CreateImageBuffer(cut, w, h);
     AttachPalette(cut, level.Palette);
     // Clipped to the pages: a texture on a page the level lacks stays colour 0.
-    CopyImageRect(pages, cut, x0, y0, x2, y2, 0, 0);
+    CopyImageRect(pages, cut, r.X0, r.Y0, r.X1, r.Y1, 0, 0);
 
     TBitmap picture;
     ImageToBitmap(cut, picture);

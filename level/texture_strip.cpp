@@ -19,6 +19,18 @@ bool IsTriangle(const TObjectTexture& t) {
 
 } // namespace
 
+TTexturePixels ObjectTexturePixels(const TObjectTexture& t) {
+    const int base = t.Tile * TexturePageSide;
+    int x0 = t.Vertices[0].Xpixel, y0 = t.Vertices[0].Ypixel + base;
+    int x1 = t.Vertices[2].Xpixel, y1 = t.Vertices[2].Ypixel + base;
+    // A triangle or a turned mapping may share a coordinate between corners 0 and 2.
+    if (x1 == x0) x1 = t.Vertices[1].Xpixel;
+    if (y1 == y0) y1 = t.Vertices[1].Ypixel + base;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    return {x0, y0, x1, y1};
+}
+
 void CollectTexturesOfSize(std::uint8_t width, std::uint8_t height, const TLevel& level,
                            TTextureStrip& strip) {
     // The texture pages as one image 256 wide, page after page; it borrows the level's pixels.
@@ -42,14 +54,8 @@ void CollectTexturesOfSize(std::uint8_t width, std::uint8_t height, const TLevel
         const TObjectTexture& t = level.ObjectTextures[strip.Indices[j] - 1];
         // A texture on a page the level does not have leaves its cell at colour 0.
         if (t.Tile < level.NumTextiles) {
-            int base = t.Tile * TexturePageSide;
-            int x0 = t.Vertices[0].Xpixel, y0 = t.Vertices[0].Ypixel + base;
-            int xe = t.Vertices[2].Xpixel, ye = t.Vertices[2].Ypixel + base;
-            if (xe == x0) xe = t.Vertices[1].Xpixel;
-            if (ye == y0) ye = t.Vertices[1].Ypixel + base;
-            if (x0 > xe) std::swap(x0, xe);
-            if (y0 > ye) std::swap(y0, ye);
-            CopyImageRect(pages, strip.Image, x0, y0, xe, ye, 0, y);
+            const TTexturePixels r = ObjectTexturePixels(t);
+            CopyImageRect(pages, strip.Image, r.X0, r.Y0, r.X1, r.Y1, 0, y);
         }
         if (IsTriangle(t)) DrawLine(0, y + height - 1, width - 1, y, 0, strip.Image);
         DrawLine(0, y + height - 1, width - 1, y + height - 1, 0, strip.Image); // the separator row

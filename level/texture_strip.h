@@ -18,6 +18,13 @@ struct TTextureStrip {
     std::int32_t Indices[MaxStripTextures + 1];
 };
 
+// Where an object texture's pixels lie in the texture pages stacked as one image 256 wide (page under
+// page): corners (X0, Y0) and (X1, Y1), inclusive, X0 <= X1 and Y0 <= Y1.
+struct TTexturePixels {
+    int X0, Y0, X1, Y1;
+};
+TTexturePixels ObjectTexturePixels(const TObjectTexture& t);
+
 // Rebuilds the strip from the level's object textures of width x height pixels. The strip record is all zero
 // before its first use, or holds an earlier strip, whose image and palette are released.
 void CollectTexturesOfSize(std::uint8_t width, std::uint8_t height, const TLevel& level,

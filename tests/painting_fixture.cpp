@@ -1,9 +1,9 @@
 #include "painting_fixture.h"
 
-#include <GL/glu.h>
-
 #include <cmath>
 #include <cstring>
+
+#include "view_probe.h"
 
 int PaintingTest::AddRoom(int posX, int posZ, int posY, int height, int numX, int numZ, int texture) {
     const int n = ++Project.RoomCount;
@@ -34,36 +34,9 @@ void PaintingTest::ShowRoom(int n, int neighbour, double distance) {
 }
 
 TViewPoint PaintingTest::ScreenOf(double x, double y, double z) {
-    // The frame's transforms: perspective, camera, the view's own turn, the figure's position.
-    const TGLViewport& v = *Form1->Viewport;
-    const TGLCamera& c = *Form1->Camera;
-    const tr_scene& s = *Form1->Scene;
     const int w = Form1->Panel1->Width(), h = Form1->Panel1->Height();
     Form1->Panel1->Surface().MakeCurrent();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(45, double(w) / h, 0.1, 100.0);
-    glTranslated(-c.X, -c.Y, -c.Z);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslated(v.ViewX, v.ViewY, v.ViewZ);
-    glScaled(v.ViewScaleX, v.ViewScaleY, v.ViewScaleZ);
-    glRotated(v.ViewRotX, 1, 0, 0);
-    glRotated(v.ViewRotY, 0, 1, 0);
-    glRotated(v.ViewRotZ, 0, 0, 1);
-    glTranslated(s.X, s.Y, s.Z);
-    GLdouble model[16], proj[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    const GLint view[4] = {0, 0, w, h};
-    GLdouble wx, wy, wz;
-    gluProject(x, y, z, model, proj, view, &wx, &wy, &wz);
+    const auto [wx, wy] = WindowPointOf(*Form1->Viewport, *Form1->Camera, *Form1->Scene, w, h, x, y, z);
     return {static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(h - wy))};
 }
 

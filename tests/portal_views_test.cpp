@@ -14,6 +14,7 @@
 #include "level/room_mesh.h"
 #include "levelbuild/build_level.h"
 #include "painting_fixture.h"
+#include "view_probe.h"
 
 namespace {
 
@@ -27,37 +28,16 @@ struct TDrawnPolygon {
 // The polygons a drawing sends, in the scene's own coordinates and with their colours, with culling
 // off: an orthographic feedback pass maps x and y one to one and recovers z from the depth.
 std::vector<TDrawnPolygon> DrawnPolygons(const std::function<void()>& draw) {
-    constexpr int VertexFloats = 7; // x, y, z, r, g, b, a
-    std::vector<GLfloat> buffer(1 << 22);
-    GLint view[4];
-    glGetIntegerv(GL_VIEWPORT, view);
-    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    glViewport(0, 0, 100, 100);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-50, 50, -50, 50, -50, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_CULL_FACE);
-    draw();
-    glEnable(GL_CULL_FACE);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glViewport(view[0], view[1], view[2], view[3]);
-    const GLint n = glRenderMode(GL_RENDER);
-    EXPECT_GE(n, 0) << "feedback buffer overflow";
+    constexpr GLint VertexFloats = 7; // x, y, z, r, g, b, a
+    const std::vector<GLfloat> buffer = OrthoFeedback(GL_3D_COLOR, 1 << 22, draw);
+    const GLint n = GLint(buffer.size());
     std::vector<TDrawnPolygon> polygons;
     for (GLint i = 0; i < n;) {
         const GLint token = GLint(buffer[i++]);
         if (token == GL_POLYGON_TOKEN) {
             TDrawnPolygon p;
             for (GLint count = GLint(buffer[i++]); count > 0; --count, i += VertexFloats) {
-                p.v.push_back({buffer[i] - 50.0, buffer[i + 1] - 50.0, -(2.0 * buffer[i + 2] - 1.0) * 50.0});
+                p.v.push_back(FeedbackScenePoint(&buffer[i]));
                 p.colour = {buffer[i + 3], buffer[i + 4], buffer[i + 5], buffer[i + 6]};
             }
             polygons.push_back(p);

@@ -13,6 +13,7 @@
 #include "scene_gl_fixture.h"
 #include "tests/test_support.h"
 #include "view/object_textures.h"
+#include "view_probe.h"
 
 namespace {
 
@@ -70,32 +71,11 @@ struct TPolygon {
 };
 
 std::vector<TPolygon> FeedbackPolygons(const std::function<void()>& draw) {
-    std::vector<GLfloat> buffer(1 << 22);
-    GLint view[4];
-    glGetIntegerv(GL_VIEWPORT, view);
-    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    glViewport(0, 0, 100, 100);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-50, 50, -50, 50, -50, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_CULL_FACE);
-    draw();
-    glEnable(GL_CULL_FACE);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glViewport(view[0], view[1], view[2], view[3]);
-    const GLint n = glRenderMode(GL_RENDER);
-    EXPECT_GE(n, 0) << "feedback buffer overflow";
+    const std::vector<GLfloat> buffer = OrthoFeedback(GL_3D, 1 << 22, draw);
+    const GLint n = GLint(buffer.size());
     std::vector<TPolygon> polygons;
     auto vertex = [&](GLint& i) {
-        const std::array<double, 3> p{buffer[i] - 50.0, buffer[i + 1] - 50.0,
-                                      -(2.0 * buffer[i + 2] - 1.0) * 50.0};
+        const std::array<double, 3> p = FeedbackScenePoint(&buffer[i]);
         i += 3;
         return p;
     };
@@ -437,29 +417,11 @@ struct TShadedTriangle {
 };
 
 std::vector<TShadedTriangle> FeedbackTriangles(const std::function<void()>& draw) {
-    std::vector<GLfloat> buffer(1 << 16);
-    GLint view[4];
-    glGetIntegerv(GL_VIEWPORT, view);
-    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    glViewport(0, 0, 100, 100);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-50, 50, -50, 50, -50, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    draw();
-    glEnable(GL_CULL_FACE);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glViewport(view[0], view[1], view[2], view[3]);
-    const GLint n = glRenderMode(GL_RENDER);
-    EXPECT_GE(n, 0) << "feedback buffer overflow";
+    const std::vector<GLfloat> buffer = OrthoFeedback(GL_3D_COLOR_TEXTURE, 1 << 16, [&] {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        draw();
+    });
+    const GLint n = GLint(buffer.size());
     std::vector<TShadedTriangle> triangles;
     for (GLint i = 0; i < n;) {
         const GLint token = GLint(buffer[i++]);
@@ -472,7 +434,7 @@ std::vector<TShadedTriangle> FeedbackTriangles(const std::function<void()>& draw
         TShadedTriangle t{};
         for (GLint k = 0; k < count; ++k, i += 11) {
             if (k < 3) {
-                t.v[k] = {buffer[i] - 50.0, buffer[i + 1] - 50.0, -(2.0 * buffer[i + 2] - 1.0) * 50.0};
+                t.v[k] = FeedbackScenePoint(&buffer[i]);
                 t.colour = {buffer[i + 3], buffer[i + 4], buffer[i + 5]};
                 t.st[k] = {buffer[i + 7], buffer[i + 8]};
             }

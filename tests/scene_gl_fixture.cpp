@@ -1,8 +1,8 @@
 #include "scene_gl_fixture.h"
 
-#include <GL/glu.h>
-
 #include <vector>
+
+#include "view_probe.h"
 
 void SceneGLTest::SetUp() {
     // As the main window does: attach, render the scene, camera, the plain surface texture.
@@ -49,31 +49,8 @@ std::array<int, 3> SceneGLTest::Pixel(TScreenPoint p) {
 }
 
 TScreenPoint SceneGLTest::ScreenOf(double x, double y, double z) {
-    // The frame's transforms: perspective, camera, the view's turn, pan and zoom, the figure's position.
     const int width = panel.Width(), height = panel.Height();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(45, double(width) / height, 0.1, 100.0);
-    camera.Apply();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslated(viewport.ViewX, viewport.ViewY, viewport.ViewZ);
-    glScaled(viewport.ViewScaleX, viewport.ViewScaleY, viewport.ViewScaleZ);
-    glRotated(viewport.ViewRotX, 1, 0, 0);
-    glRotated(viewport.ViewRotY, 0, 1, 0);
-    glRotated(viewport.ViewRotZ, 0, 0, 1);
-    glTranslated(scene.X, scene.Y, scene.Z);
-    GLdouble model[16], proj[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    const GLint view[4] = {0, 0, width, height};
-    GLdouble wx, wy, wz;
-    gluProject(x, y, z, model, proj, view, &wx, &wy, &wz);
+    const auto [wx, wy] = WindowPointOf(viewport, camera, scene, width, height, x, y, z);
     return {static_cast<int>(wx), height - 1 - static_cast<int>(wy)};
 }
 

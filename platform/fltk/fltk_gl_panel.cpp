@@ -3,19 +3,9 @@
 #include <FL/Fl.H>
 
 #include "platform/application.h"
+#include "platform/fltk/fltk_internal.h"
 
 namespace {
-
-TShiftState ShiftFromFltk(int state) {
-    unsigned bits = 0;
-    if (state & FL_SHIFT) bits |= ssShift;
-    if (state & FL_CTRL) bits |= ssCtrl;
-    if (state & FL_ALT) bits |= ssAlt;
-    if (state & FL_BUTTON1) bits |= ssLeft;
-    if (state & FL_BUTTON2) bits |= ssMiddle;
-    if (state & FL_BUTTON3) bits |= ssRight;
-    return TShiftState::FromBits(bits);
-}
 
 TMouseButton ButtonFromFltk(int button) {
     if (button == FL_RIGHT_MOUSE) return TMouseButton::mbRight;
@@ -81,7 +71,7 @@ int TFltkGLPanel::handle(int event) {
     case FL_ENTER:
         // The first pointer move over the panel arrives as the enter; later ones come as FL_MOVE only
         // because the enter is taken.
-        MoveTo(ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
+        MoveTo(fltkui::ShiftFromFltk(Fl::event_state()), Fl::event_x(), Fl::event_y());
         return 1;
     case FL_LEAVE:
         return 1;
@@ -93,9 +83,9 @@ int TFltkGLPanel::handle(int event) {
         const int pressed = Fl::event_button() == FL_RIGHT_MOUSE    ? FL_BUTTON3
                             : Fl::event_button() == FL_MIDDLE_MOUSE ? FL_BUTTON2
                                                                     : FL_BUTTON1;
-        MoveTo(ShiftFromFltk(Fl::event_state() & ~pressed), Fl::event_x(), Fl::event_y());
+        MoveTo(fltkui::ShiftFromFltk(Fl::event_state() & ~pressed), Fl::event_x(), Fl::event_y());
         if (OnKey && Fl::focus() != this) take_focus();
-        const TShiftState shift = ShiftFromFltk(Fl::event_state());
+        const TShiftState shift = fltkui::ShiftFromFltk(Fl::event_state());
         const int x = Fl::event_x(), y = Fl::event_y();
         Application.UserEvent([&] { panel_.DoMouseDown(button, shift, x, y); });
         return 1;
@@ -104,7 +94,8 @@ int TFltkGLPanel::handle(int event) {
     case FL_MOVE:
         lastX_ = Fl::event_x();
         lastY_ = Fl::event_y();
-        Application.UserEvent([&] { panel_.DoMouseMove(ShiftFromFltk(Fl::event_state()), lastX_, lastY_); });
+        Application.UserEvent(
+            [&] { panel_.DoMouseMove(fltkui::ShiftFromFltk(Fl::event_state()), lastX_, lastY_); });
         return 1;
     case FL_RELEASE: {
         const TMouseButton button = ButtonFromFltk(Fl::event_button());
@@ -113,7 +104,7 @@ int TFltkGLPanel::handle(int event) {
         const bool click =
             button == TMouseButton::mbLeft && leftPressed_ && x >= 0 && y >= 0 && x < w() && y < h();
         if (button == TMouseButton::mbLeft) leftPressed_ = false;
-        const TShiftState shift = ShiftFromFltk(Fl::event_state());
+        const TShiftState shift = fltkui::ShiftFromFltk(Fl::event_state());
         if (click) Application.UserEvent([&] { panel_.DoClick(); });
         Application.UserEvent([&] { panel_.DoMouseUp(button, shift, x, y); });
         return 1;
