@@ -4,7 +4,8 @@
 #   bench/compare_builds.sh BEFORE_BUILD_DIR AFTER_BUILD_DIR [ROUNDS]
 # Room view: the median over the rounds of each benchmark's wall time, on one raster thread
 # (LP_NUM_THREADS=1 unless set), also as runs a second, and of the main thread's own time ("main": the
-# rest is llvmpipe's raster thread). Level processes: each build's bench_level_process.
+# rest is llvmpipe's raster thread). Level processes: the after build's bench_level_process, running
+# the before build's programs in turn with its own.
 set -euo pipefail
 before=$1
 after=$2
@@ -37,9 +38,6 @@ for name in $names; do
     'BEGIN { printf "%-36s %10.1f %10.1f %9.1f %9.1f %12.1f %12.1f\n", l, b, a, 1000 / b, 1000 / a, bc, ac }'
 done
 
-for side in before after; do
-  dir=${!side}
-  echo
-  echo "level processes, $side ($dir):"
-  "$dir/bench/bench_level_process" 21
-done
+echo
+echo "level processes (runs of the two builds in turn):"
+"$after/bench/bench_level_process" 21 --before "$before"

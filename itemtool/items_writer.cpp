@@ -13,7 +13,9 @@ std::uint8_t WriteItemsFile(const TLevel& level, const std::string& path, std::s
         return itwRefused;
     }
     const bool longForms = LongRecordForms(level);
-    TByteWriter out;
+    // Straight to the new file through a small buffer; it replaces the target only once complete.
+    TAtomicFile file(path);
+    TByteWriter out(file);
 
     out.Write<std::uint8_t>(7);
     out.WriteBytes(ItemsMagic, 7);
@@ -65,6 +67,7 @@ std::uint8_t WriteItemsFile(const TLevel& level, const std::string& path, std::s
         }
     }
 
-    WriteFileAtomically(path, out.Bytes());
+    out.Flush();
+    file.Commit();
     return itwWritten;
 }

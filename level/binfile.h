@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -45,7 +46,8 @@ int InOutCodeFromErrno(int err);
 // True when a regular file (or a link to one) exists at path.
 bool FileExists(const std::string& path);
 
-// Reads a whole file, opened for reading only.
+// Reads a whole file, opened for reading only, into a buffer of its size (of what it holds by the end,
+// should it change size while read).
 std::vector<std::uint8_t> LoadFile(const std::string& path);
 
 // Bounded little-endian reader over bytes in memory; reading past the end raises
@@ -98,6 +100,60 @@ class TByteReader {
     std::string path_;
 };
 
+// Bounded little-endian reader straight from a file, opened for reading only. Large records go from the
+// file into their place in one read, the small fields through a small buffer: a buffer of the whole
+// file would cost a fresh page for every 4 KiB of it, most of what a short run of a tool pays. Reading
+// past the end raises "Read beyond end of file" for the named file; so does a file that shrinks while
+// it is read, and one that grows is read on. A file that is not a regular one (a pipe) is read whole
+// when opened, since only a regular file tells its size; a folder raises the I/O error.
+class TFileReader {
+  public:
+    explicit TFileReader(std::string path);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    template <typename T> T Read() {
+        static_assert(std::is_trivially_copyable_v<T>);
+        T v;
+        if (end_ - begin_ >= sizeof(T)) { // the common case: a field already in the buffer
+            std::memcpy(&v, buffer_.data() + begin_, sizeof(T));
+            begin_ += sizeof(T);
+            pos_ += sizeof(T);
+        } else {
+            ReadBytes(&v, sizeof(T));
+        }
+        return v;
+    }
+    // Reads count records straight into dst.
+    template <typename T> void ReadArray(T* dst, std::size_t count) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (count > SIZE_MAX / sizeof(T)) throw EInOutError(ioReadBeyondEnd, path_);
+        ReadBytes(static_cast<void*>(dst), count * sizeof(T));
+    }
+    void ReadBytes(void* dst, std::size_t n);
+    // True when count records of elemSize bytes are still there to read, as far as the file's size
+    // tells (looked at again before answering no, in case the file has grown).
+    bool Has(std::uint64_t count, std::size_t elemSize);
+    std::uint64_t Position() const { return pos_; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    static constexpr std::size_t BufferSize = 32 * 1024;
+    // Reads what the file gives into p, at most n bytes: 0 at its end.
+    std::size_t ReadSome(void* p, std::size_t n);
+    std::uint64_t Known() const;
+
+    std::string path_;
+    int fd_ = -1;
+    bool regular_ = false;
+    std::uint64_t size_ = 0; // the file's size when last looked at
+    std::uint64_t pos_ = 0;  // bytes handed out
+    std::uint64_t got_ = 0;  // bytes taken from the file
+    std::vector<std::uint8_t> buffer_;
+    std::size_t begin_ = 0, end_ = 0; // the buffered bytes not yet handed out
+};
+
 class TAtomicFile;
 
 // Little-endian writer: into memory, whose bytes go to disk through TAtomicFile; or straight into a
@@ -106,7 +162,8 @@ class TAtomicFile;
 class TByteWriter {
   public:
     TByteWriter() = default;
-    explicit TByteWriter(TAtomicFile& file) : file_(&file) {}
+    // The buffer is taken whole at once: grown by doubling, it would touch twice its size in fresh pages.
+    explicit TByteWriter(TAtomicFile& file) : file_(&file) { bytes_.reserve(StreamBuffer); }
     static TByteWriter Discarding() {
         TByteWriter w;
         w.discarding_ = true;
@@ -136,7 +193,9 @@ class TByteWriter {
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
 
   private:
-    static constexpr std::size_t StreamBuffer = 256 * 1024;
+    // Small, since every 4 KiB of it is a fresh page to the system; a record this large or larger goes
+    // to the file without a copy.
+    static constexpr std::size_t StreamBuffer = 64 * 1024;
     void Stream(const std::uint8_t* p, std::size_t n);
 
     std::vector<std::uint8_t> bytes_;

@@ -45,7 +45,7 @@ class TFieldContext {
 class TLevelFileReader : public TFieldContext {
   public:
     static constexpr bool Reading = true;
-    TLevelFileReader(TByteReader& in, const std::string& path) : TFieldContext(path), in_(in) {}
+    TLevelFileReader(TFileReader& in, const std::string& path) : TFieldContext(path), in_(in) {}
 
     template <class T> void Value(T& v) { v = in_.Read<T>(); }
     void Fixed(void* p, std::size_t n) { in_.ReadBytes(p, n); }
@@ -88,7 +88,7 @@ class TLevelFileReader : public TFieldContext {
     }
 
   private:
-    TByteReader& in_;
+    TFileReader& in_;
 };
 
 class TLevelFileWriter : public TFieldContext {
@@ -183,8 +183,8 @@ std::uint8_t ReadLevelFile(TLevel& level, const std::string& path, std::string* 
         return lfNoFile;
     }
     try {
-        const std::vector<std::uint8_t> bytes = LoadFile(path);
-        TByteReader in(bytes, path);
+        // Straight from the file into the model: no copy of the whole file on the way.
+        TFileReader in(path);
         const auto version = in.Read<std::uint32_t>();
         if (!IsLevelVersion(version)) {
             SetMessage(message, path + ": unrecognised version word " + VersionText(version));
