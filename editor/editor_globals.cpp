@@ -96,5 +96,8 @@ void RefreshView() {
         if (!Form1 || !Form1->Viewport) return;
         ++ViewCompiles;
         Form1->Viewport->Refresh();
+        // Also where nothing was drawn (no GL, or textured mode before any level): the change that asked
+        // for the refresh may have left the selector above the current room.
+        Form1->KeepHeightSelectorInRoom();
     });
 }

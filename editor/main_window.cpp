@@ -201,6 +201,17 @@ void TForm1::FormShow(TObject*) {
 
 void TForm1::DrawSceneCallback() {
     Scene->Render();
+    KeepHeightSelectorInRoom();
+}
+
+void TForm1::KeepHeightSelectorInRoom() {
+    const TEditorRoom* room = Project.CurrentRoom >= 1 && Project.CurrentRoom <= Project.RoomCount
+                                  ? ProjectRoom(Project, Project.CurrentRoom)
+                                  : nullptr;
+    const int top = room ? std::max(room->Height - 1, 0) : 0;
+    Scene->EditLevel = std::clamp(Scene->EditLevel, 0, top);
+    const std::string shown = std::to_string(Scene->EditLevel + 1);
+    if (Label1.Caption() != shown) Label1.SetCaption(shown);
 }
 
 void TForm1::RefreshRoomPanel() {

@@ -63,6 +63,11 @@ class TForm1 : public TForm {
     void FormCreate(TObject* sender);
     void FormShow(TObject* sender);
     void DrawSceneCallback();
+    // Keeps the height selector inside the current room (0 .. Height - 1, 0 without a room) and its
+    // label showing the level the next click paints with. Every drawing of the current room clamps the
+    // selector too; this follows each drawing and each refresh, so the label never shows a level that
+    // was clamped away.
+    void KeepHeightSelectorInRoom();
     void RefreshRoomPanel();
     void ShowTextures1Click(TObject* sender);
     void ShowTolbar1Click(TObject* sender);

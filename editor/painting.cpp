@@ -44,12 +44,6 @@ std::uint16_t SlopeIndex(int floorShape, int ceilingShape) {
     return SlopeFloorDataIndex[f][c];
 }
 
-// The highest height-selector level of the current room: its height less one, 0 without a room.
-int TopEditLevel() {
-    const TEditorRoom* room = CurrentEditorRoom();
-    return room ? std::max(room->Height - 1, 0) : 0;
-}
-
 // A spinner's value plus one, for a value read from a project record (which may hold anything).
 int PlusOne(const TSpinEdit& spinner, std::int64_t value) {
     return spinner.Clamp(value + 1);
@@ -205,11 +199,8 @@ void TForm1::Panel1MouseDown(TObject*, TMouseButton, TShiftState shift, int, int
 
     // The drawing keeps the selector inside the room; a room not drawn yet (or not at all) must not be
     // painted with a level from another room.
-    p.level = std::clamp(Scene->EditLevel, 0, TopEditLevel());
-    if (p.level != Scene->EditLevel) {
-        Scene->EditLevel = p.level;
-        Label1.SetCaption(std::to_string(p.level + 1));
-    }
+    KeepHeightSelectorInRoom();
+    p.level = Scene->EditLevel;
 
     p.floorTexture = tools.SpinEdit1.Value() - 1;
     p.floorWalls = tools.SpinEdit2.Value() - 1;
@@ -242,9 +233,8 @@ void TForm1::FormKeyDown(TObject*, std::uint16_t& key, TShiftState) {
     Scene->EditLevel += key == vkUp ? 1 : -1;
     // The refresh waits for the end of the event, and a room that is not drawn clamps nothing: the
     // selector is kept inside the current room here.
-    Scene->EditLevel = std::clamp(Scene->EditLevel, 0, TopEditLevel());
+    KeepHeightSelectorInRoom();
     RefreshView();
-    Label1.SetCaption(std::to_string(Scene->EditLevel + 1));
 }
 
 void TForm1::FormKeyPress(TObject*, char& key) {

@@ -1,5 +1,6 @@
 #include "level/items_file.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "level/binfile.h"
@@ -15,10 +16,12 @@ struct TDoesNotFit {
     throw TDoesNotFit{std::move(what)};
 }
 
-// Reads a count and refuses it above the capacity (or below zero).
+// Reads a count and refuses it above the capacity. Counts are taken as the unsigned numbers they are: a
+// 32-bit count with its top bit set is a count far above every capacity, not a negative one.
 template <typename T> T ReadCount(TByteReader& in, std::int64_t capacity, const char* what) {
+    static_assert(std::is_unsigned_v<T>);
     T n = in.Read<T>();
-    if (static_cast<std::int64_t>(n) < 0 || static_cast<std::int64_t>(n) > capacity)
+    if (static_cast<std::int64_t>(n) > capacity)
         DoesNotFit(std::to_string(static_cast<std::int64_t>(n)) + " " + what + " (the level holds at most " +
                    std::to_string(capacity) + ")");
     return n;
@@ -32,14 +35,13 @@ template <typename T> void ReadRecords(TByteReader& in, T* dst, std::size_t coun
         in.Skip(count * sizeof(T)); // Skip checks the bytes are there
 }
 
-// The whole file, section by section. Run once without apply, which checks everything and changes
-// nothing, and then with apply, which can no longer fail.
-void ParseItems(TByteReader& in, TLevel& level, bool apply) {
-    const bool longForms = LongRecordForms(level);
+// The whole file, section by section, with the records of one form. Run once without apply, which checks
+// everything and changes nothing, and then with apply, which can no longer fail.
+void ParseItems(TByteReader& in, TLevel& level, bool longForms, bool apply) {
     in.Skip(8); // the magic, already checked
 
-    auto numEntities = ReadCount<std::int32_t>(in, MaxEntities, "entities");
-    if (apply) level.NumEntities = numEntities;
+    auto numEntities = ReadCount<std::uint32_t>(in, MaxEntities, "entities");
+    if (apply) level.NumEntities = static_cast<std::int32_t>(numEntities);
     if (longForms)
         ReadRecords(in, level.EntitiesLong, numEntities, apply);
     else
@@ -55,8 +57,8 @@ void ParseItems(TByteReader& in, TLevel& level, bool apply) {
     ReadRecords(in, level.FloorData + old, tailCount, apply);
     if (apply) level.NumFloorData = old + tailCount;
 
-    auto numCameras = ReadCount<std::int32_t>(in, MaxCameras, "cameras");
-    if (apply) level.NumCameras = numCameras;
+    auto numCameras = ReadCount<std::uint32_t>(in, MaxCameras, "cameras");
+    if (apply) level.NumCameras = static_cast<std::int32_t>(numCameras);
     ReadRecords(in, level.Cameras, numCameras, apply);
 
     // Rooms beyond NumRooms are filled too (within the model); the level writer leaves them out.
@@ -105,6 +107,27 @@ void ParseItems(TByteReader& in, TLevel& level, bool apply) {
     }
 }
 
+// Whether the whole file reads, and fits the level, with the records of the other form.
+bool FitsWithTheOtherForm(const std::vector<std::uint8_t>& bytes, const std::string& path, TLevel& level,
+                          bool longForms) {
+    try {
+        TByteReader check(bytes, path);
+        ParseItems(check, level, !longForms, false);
+        return true;
+    } catch (const TDoesNotFit&) {
+        return false;
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
+std::string OtherFormText(const std::string& path, const TLevel& level, bool longForms) {
+    return path + ": the items file does not fit this level's game kind: it was saved from a level of " +
+           (longForms ? "game kind 1 or 2 (.phd, .tub), whose records are short"
+                      : "game kind 3 or 4 (.tr2), whose records are long") +
+           ", and this level is of game kind " + std::to_string(level.GameKind);
+}
+
 } // namespace
 
 std::uint8_t ReadItemsFile(TLevel& level, const std::string& path, std::string* message) {
@@ -117,14 +140,24 @@ std::uint8_t ReadItemsFile(TLevel& level, const std::string& path, std::string* 
     if (magic[0] != 7 || std::string_view(reinterpret_cast<const char*>(magic + 1), 7) != ItemsMagic)
         return itmBadMagic;
 
+    // The format tells no record form: a file that fails with the level's form but reads whole with the
+    // other one was saved from a level of the other game kinds, and is refused as such.
+    const bool longForms = LongRecordForms(level);
     try {
         TByteReader check(bytes, path);
-        ParseItems(check, level, false);
+        ParseItems(check, level, longForms, false);
     } catch (const TDoesNotFit& e) {
-        if (message) *message = path + ": the items file does not fit the level: it holds " + e.What;
+        if (message)
+            *message = FitsWithTheOtherForm(bytes, path, level, longForms)
+                           ? OtherFormText(path, level, longForms)
+                           : path + ": the items file does not fit the level: it holds " + e.What;
+        return itmDoesNotFit;
+    } catch (const EInOutError&) {
+        if (!FitsWithTheOtherForm(bytes, path, level, longForms)) throw;
+        if (message) *message = OtherFormText(path, level, longForms);
         return itmDoesNotFit;
     }
     TByteReader apply(bytes, path);
-    ParseItems(apply, level, true);
+    ParseItems(apply, level, longForms, true);
     return itmMerged;
 }

@@ -15,7 +15,8 @@ enum : std::uint8_t {
     itmMerged = 0,
     itmNoFile = 1,
     itmBadMagic = 2,
-    itmDoesNotFit = 3, // counts, rooms or sectors the level cannot hold; the message says which
+    itmDoesNotFit = 3, // counts, rooms or sectors the level cannot hold, or records of the other form
+                       // (a file saved from a level of the other game kinds); the message says which
 };
 
 // Merges the items file at path into level: its entities, cameras and room items replace the level's, its

@@ -1,8 +1,10 @@
 // Build Level's steps on projects built in code, into a level model held in memory.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -511,6 +513,66 @@ TEST(BuildLevel, RoomBuilderErrorsNameTheRoom) {
         EXPECT_EQ(e.Room(), 2);
         EXPECT_EQ(std::string(e.what()).rfind("room 2: needs ", 0), 0u) << e.what();
     }
+}
+
+// Every position, size, height and portal field of a room at 0, -1, the minimum and the maximum of its
+// type (0 and the maximum for an unsigned one), in the current room and in another: the build writes the
+// level or refuses it naming the room, and never overflows on the way (the sanitizer build checks that).
+TEST(BuildLevel, FieldsAtTheEndsOfTheirTypesBuildOrAreRefusedNamingTheRoom) {
+    using TSet = std::function<void(TEditorRoom&, std::int64_t)>;
+    const auto view = [](auto TPortalView::*f) {
+        return TSet([f](TEditorRoom& r, std::int64_t v) { r.Portals[0].*f = static_cast<std::remove_reference_t<decltype(r.Portals[0].*f)>>(v); });
+    };
+    const auto room = [](auto TEditorRoom::*f) {
+        return TSet([f](TEditorRoom& r, std::int64_t v) { r.*f = static_cast<std::remove_reference_t<decltype(r.*f)>>(v); });
+    };
+    const struct {
+        const char* name;
+        TSet set;
+        std::vector<std::int64_t> values;
+    } fields[] = {
+        {"PosX", room(&TEditorRoom::PosX), {0, -1, INT32_MIN, INT32_MAX}},
+        {"PosZ", room(&TEditorRoom::PosZ), {0, -1, INT32_MIN, INT32_MAX}},
+        {"PosY", room(&TEditorRoom::PosY), {0, 255}},
+        {"Height", room(&TEditorRoom::Height), {0, 255}},
+        {"NumZSectors", [](TEditorRoom& r, std::int64_t v) { r.Grid.NumZSectors = static_cast<std::uint16_t>(v); },
+         {0, 65535}},
+        {"NumXSectors", [](TEditorRoom& r, std::int64_t v) { r.Grid.NumXSectors = static_cast<std::uint16_t>(v); },
+         {0, 65535}},
+        {"Floor", [](TEditorRoom& r, std::int64_t v) { EditorSector(r, 2, 2).Floor = static_cast<std::int8_t>(v); },
+         {0, -1, INT8_MIN, INT8_MAX}},
+        {"Ceiling",
+         [](TEditorRoom& r, std::int64_t v) { EditorSector(r, 2, 2).Ceiling = static_cast<std::int8_t>(v); },
+         {0, -1, INT8_MIN, INT8_MAX}},
+        {"PortalCount", room(&TEditorRoom::PortalCount), {0, -1, INT32_MIN, INT32_MAX}},
+        {"Facing", view(&TPortalView::Facing), {0, 255}},
+        {"TargetRoom", view(&TPortalView::TargetRoom), {0, 65535}},
+        {"Width", view(&TPortalView::Width), {0, -1, INT32_MIN, INT32_MAX}},
+        {"Height", view(&TPortalView::Height), {0, -1, INT32_MIN, INT32_MAX}},
+        {"Row", view(&TPortalView::Row), {0, -1, INT32_MIN, INT32_MAX}},
+        {"Column", view(&TPortalView::Column), {0, -1, INT32_MIN, INT32_MAX}},
+    };
+    auto project = NewProject();
+    for (int n = 1; n <= 2; ++n) {
+        TEditorRoom& each = AddRoom(*project, n, 4, 4, 20, 4);
+        each.PortalCount = 1;
+        each.Portals[0] = {pvBack, 0, static_cast<std::uint16_t>(3 - n), 1, 1, 2, 2};
+    }
+    TLevelPtr level = BaseLevel();
+    Build(*level, *project);
+    for (const auto& f : fields)
+        for (int r = 1; r <= 2; ++r)
+            for (std::int64_t value : f.values) {
+                SCOPED_TRACE(std::string(f.name) + " = " + std::to_string(value) + " in room " + std::to_string(r));
+                const TEditorRoom kept = project->Rooms[r - 1];
+                f.set(project->Rooms[r - 1], value);
+                try {
+                    Build(*level, *project);
+                } catch (const EBuildError& e) {
+                    EXPECT_EQ(e.Room(), r) << e.what();
+                }
+                project->Rooms[r - 1] = kept;
+            }
 }
 
 TEST(BuildLevel, FloorTemplateSizes) {

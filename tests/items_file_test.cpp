@@ -243,7 +243,10 @@ TEST_F(ItemsFileTest, RefusesWhatTheLevelCannotHold) {
     };
     std::vector<TCase> cases;
     cases.push_back({"301 entities", twoRooms(head(301, 0, 0)), "301 entities"});
-    cases.push_back({"negative entities", twoRooms(head(-1, 0, 0)), "-1 entities"});
+    // Counts are shown as the unsigned numbers they are.
+    cases.push_back({"all bits entities", twoRooms(head(-1, 0, 0)), " 4294967295 entities"});
+    cases.push_back({"top bit cameras", twoRooms(head(0, 0, static_cast<std::int32_t>(0x80010000u))),
+                     " 2147549184 cameras"});
     cases.push_back({"tail past capacity", twoRooms(head(0, MaxFloorData - 9, 0)), "floor-data tail"});
     cases.push_back({"101 cameras", twoRooms(head(0, 0, 101)), "101 cameras"});
     {
@@ -282,6 +285,59 @@ TEST_F(ItemsFileTest, RefusesWhatTheLevelCannotHold) {
     TLevelPtr level = SmallLevel(gkTR1);
     EXPECT_EQ(ReadItemsFile(*level, Write(twoRooms(head(0, MaxFloorData - 10, 0)).Bytes())), itmMerged);
     EXPECT_EQ(level->NumFloorData, MaxFloorData);
+}
+
+// A file saved from a level of the other record form (the format itself does not say which) is refused
+// as such, in both directions, whether its records run past the end or give counts the level cannot hold
+// with this level's record sizes; the level stays as it was.
+TEST_F(ItemsFileTest, AFileOfTheOtherRecordFormIsRefusedForItsGameKind) {
+    const std::string shortSaved = "it was saved from a level of game kind 1 or 2 (.phd, .tub), whose records "
+                                   "are short, and this level is of game kind ";
+    const std::string longSaved = "it was saved from a level of game kind 3 or 4 (.tr2), whose records are "
+                                  "long, and this level is of game kind ";
+    // Three entities make the short records 6 bytes shorter than the long ones: the camera count is then
+    // read from inside the tail.
+    TItemsBytes three;
+    three.Magic().Put<std::int32_t>(3).Fill(3 * 22, 1).Put<std::uint16_t>(1).Put<std::uint16_t>(0x0101);
+    three.Put<std::int32_t>(0).Put<std::uint16_t>(2);
+    for (int r = 0; r < 2; ++r)
+        three.Put<std::uint16_t>(0).Put<std::uint16_t>(0).Put<std::uint16_t>(0).Put<std::int16_t>(-1).Put<std::uint16_t>(0xFFFF);
+    // One long entity ending in $FFFF: read with short records, that is a tail the level cannot hold.
+    TItemsBytes oneLong;
+    oneLong.Magic().Put<std::int32_t>(1).Fill(22, 1).Put<std::uint16_t>(0xFFFF).Put<std::uint16_t>(0);
+    oneLong.Put<std::int32_t>(0).Put<std::uint16_t>(0);
+    struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::int32_t kind;
+        std::string says;
+    } cases[] = {
+        {"one long into kind 1", oneLong.Bytes(), gkTR1, longSaved + "1"},
+        {"short into kind 3", FullFile(false).Bytes(), gkTR2, shortSaved + "3"},
+        {"short into kind 4", FullFile(false).Bytes(), gkTR3, shortSaved + "4"},
+        {"three short into kind 3", three.Bytes(), gkTR2, shortSaved + "3"},
+        {"long into kind 1", FullFile(true).Bytes(), gkTR1, longSaved + "1"},
+        {"long into kind 2", FullFile(true).Bytes(), gkTR1UB, longSaved + "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLevelPtr level = SmallLevel(c.kind);
+        const TLevelPtr before = SnapshotLevel(*level);
+        const std::string path = Write(c.file);
+        std::string message;
+        EXPECT_EQ(ReadItemsFile(*level, path, &message), itmDoesNotFit);
+        EXPECT_EQ(message, path + ": the items file does not fit this level's game kind: " + c.says);
+        EXPECT_TRUE(SameLevel(*level, *before));
+    }
+    // Each of them fits a level of its own form.
+    for (std::int32_t kind : {gkTR1, gkTR1UB}) {
+        EXPECT_EQ(ReadItemsFile(*SmallLevel(kind), Write(FullFile(false).Bytes())), itmMerged);
+        EXPECT_EQ(ReadItemsFile(*SmallLevel(kind), Write(three.Bytes())), itmMerged);
+    }
+    for (std::int32_t kind : {gkTR2, gkTR3}) {
+        EXPECT_EQ(ReadItemsFile(*SmallLevel(kind), Write(FullFile(true).Bytes())), itmMerged);
+        EXPECT_EQ(ReadItemsFile(*SmallLevel(kind), Write(oneLong.Bytes())), itmMerged);
+    }
 }
 
 // A file that ends inside a section raises "Read beyond end of file" and leaves the level as it was.

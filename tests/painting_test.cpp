@@ -406,6 +406,30 @@ TEST_F(PaintingTest, AClickOnTheNeighbourMakesItCurrentWithOneCompile) {
     EXPECT_EQ(NameUnderPointer(), 999);
 }
 
+// The room switch to a lower room clamps the selector in the drawing; the label follows it, and the next
+// click paints at the level it shows.
+TEST_F(PaintingTest, TheRoomSwitchToALowerRoomShowsTheClampedLevel) {
+    AddRoom(0, 0, 1, 4, 5, 5);
+    AddRoom(6, 0, 1, 2, 4, 4);
+    Form2->ListBox2.Add("Room 1");
+    Form2->ListBox2.Add("Room 2");
+    Form2->SpinEdit11.SetValue(2);
+    ShowRoom(1, 2);
+    SelectLevel(3);
+    ASSERT_EQ(Form1->Label1.Caption(), "4");
+    MoveTo(ScreenOf(8, 1, -2));
+    ASSERT_EQ(NameUnderPointer(), 999);
+    LeftPress();
+    ASSERT_EQ(Project.CurrentRoom, 2);
+    EXPECT_EQ(Form1->Scene->EditLevel, 1);
+    EXPECT_EQ(Form1->Label1.Caption(), "2");
+    SetChecked(Form2->CheckBox2, true);
+    SelectedShape = 1;
+    ShowRoom(2);
+    ClickSector(6);
+    EXPECT_EQ(Sector(2, 6).Floor, 1);
+}
+
 TEST_F(PaintingTest, ClicksThatHitNothingChangeNothing) {
     AddRoom(0, 0, 1, 3, 5, 5);
     AddRoom(6, 0, 1, 3, 4, 4);

@@ -176,6 +176,23 @@ TEST_F(ProjectCommandsTest, NewEmptiesTheProjectAndItsWindowsInOrder) {
     EXPECT_EQ(Backend().Cursor, TCursor::crDefault);
 }
 
+
+// Open and New start the height selector at the bottom of the new project, label and level alike.
+TEST_F(ProjectCommandsTest, OpenAndNewPutTheHeightSelectorAtTheBottom) {
+    const std::string path = Write("rooms.vlm", *RoomsProject({"hall", "cellar"}, "rooms"));
+    for (TMenuItem* command : {Form1->Open1, Form1->New1}) {
+        Open(path);
+        for (int i = 0; i < 3; ++i)
+            Form1->UserKeyDown(vkUp, {});
+        ASSERT_EQ(Form1->Label1.Caption(), "4");
+        if (command == Form1->Open1)
+            Open(path);
+        else
+            command->UserClick();
+        EXPECT_EQ(Form1->Scene->EditLevel, 0);
+        EXPECT_EQ(Form1->Label1.Caption(), "1");
+    }
+}
 TEST_F(ProjectCommandsTest, OpenReadsTheProjectIntoTheWindowsWithItsBaseLevel) {
     const std::string base = WriteBase("base.phd", 6);
     auto p = RoomsProject({"first", "second"}, "two", base);

@@ -540,3 +540,34 @@ TEST_F(RoomRenderTest, HostileProjectDataStaysInsideTheRecords) {
 }
 
 } // namespace
+
+// Positions at the ends of 32 bits, in the current room (with portal views on the last row and column a
+// byte can name) and in the neighbour room, draw and pick in every mode without an overflow; a position
+// that fits is drawn where it always was: sector 6 of room 2 moved by one sector still answers there.
+TEST_F(RoomRenderTest, PositionsAtTheEndsOf32BitsDrawAndPick) {
+    TEditorRoom& r = Room(2);
+    r.PortalCount = 3;
+    r.Portals[1] = TPortalView{pvFront, 0, 1, 1, 1, 255, 255};
+    r.Portals[2] = TPortalView{pvLeft, 0, 1, 1, 1, -1, -1};
+    const std::int32_t extremes[] = {0, -1, INT32_MIN, INT32_MAX};
+    const TScreenPoint at = CellCentre(2, 2, 2);
+    for (int room : {1, 2})
+        for (std::int32_t TEditorRoom::*field : {&TEditorRoom::PosX, &TEditorRoom::PosZ})
+            for (std::int32_t value : extremes) {
+                SCOPED_TRACE("room " + std::to_string(room) + " at " + std::to_string(value));
+                TEditorRoom saved = Room(room);
+                Room(room).*field = value;
+                for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
+                    scene.RenderMode = mode;
+                    scene.TexturesReady = true;
+                    Frame();
+                    PickAt(at);
+                }
+                Room(room) = saved;
+            }
+    r.PosX = 3;
+    r.PosZ = -1;
+    LookDown(16);
+    scene.RenderMode = rmWireframe;
+    EXPECT_EQ(PickAt(CellCentre(2, 2, 2)), 6u);
+}

@@ -809,3 +809,57 @@ TEST_F(RoomsPageTest, SendDownAndUpKeepARoomOfHeight64OrMoreAtTheBottom) {
         EXPECT_EQ(Room(1).PosY, 1);
     }
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// The height selector after the rooms change under it
+
+// The label shows the level the next click paints with, whichever command clamped the selector: a new
+// lower room, Delete, a lower height in Properties, another room from the list; a room as high as before
+// keeps the level.
+TEST_F(RoomsPageTest, TheHeightSelectorsLabelFollowsEveryClamp) {
+    const auto up = [](int times) {
+        for (int i = 0; i < times; ++i)
+            Form1->UserKeyDown(vkUp, {});
+    };
+    const auto expectLevel = [](int level) {
+        EXPECT_EQ(Form1->Scene->EditLevel, level);
+        EXPECT_EQ(Form1->Label1.Caption(), std::to_string(level + 1));
+    };
+    TRoomEntry s;
+    s.numZ = s.numX = 4;
+    s.height = 3;
+    AddRoom(s);
+    up(1);
+    expectLevel(1);
+    s.height = 1;
+    AddRoom(s);
+    expectLevel(0);
+
+    // Delete: room 2 (height 1) goes, room 1 (height 3) is current; then a room 4 high again.
+    Tools().SpeedButton21.UserClick();
+    up(5);
+    expectLevel(2);
+    s.height = 4;
+    AddRoom(s);
+    expectLevel(2);
+    up(1);
+    expectLevel(3);
+    Tools().SpeedButton21.UserClick();
+    expectLevel(2);
+
+    // Properties: a lower height, rebuilt.
+    s.height = 2;
+    EditProperties(s, mrOk, mrOk);
+    ASSERT_EQ(Room(1).Height, 2);
+    expectLevel(1);
+
+    // Another room from the list.
+    s.height = 6;
+    AddRoom(s);
+    up(5);
+    expectLevel(5);
+    Tools().ListBox2.UserClick(0);
+    expectLevel(1);
+    Tools().ListBox2.UserClick(1);
+    expectLevel(1);
+}

@@ -56,7 +56,7 @@ TScreenPoint SceneGLTest::ScreenOf(double x, double y, double z) {
 
 TScreenPoint SceneGLTest::CellCentre(int room, int x, int z, double y) {
     const TEditorRoom& r = Room(room);
-    return ScreenOf(r.PosX + x - 0.5, r.PosY + y, -r.PosZ - z + 0.5);
+    return ScreenOf(double(r.PosX) + x - 0.5, r.PosY + y, -double(r.PosZ) - z + 0.5);
 }
 
 std::uint32_t SceneGLTest::PickAt(TScreenPoint p) {

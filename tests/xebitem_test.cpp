@@ -252,6 +252,43 @@ TEST_F(XebitemTest, InvalidItemsFilesLeaveTheLevelFileIntact) {
               (std::vector<std::string>{"good.itm", "level.phd", "link.itm", "magic.itm", "short.itm"}));
 }
 
+// An items file saved from a level of one record form and restored into a level of the other is refused
+// for its game kind, both ways; the level file stays byte for byte as it was. Within one form the kinds
+// share their items files.
+TEST_F(XebitemTest, ItemsOfTheOtherRecordFormAreRefusedForTheLevelsGameKind) {
+    const std::string shortSaved = "it was saved from a level of game kind 1 or 2 (.phd, .tub), whose records "
+                                   "are short, and this level is of game kind ";
+    const std::string longSaved = "it was saved from a level of game kind 3 or 4 (.tr2), whose records are "
+                                  "long, and this level is of game kind ";
+    const struct {
+        std::int32_t from, into;
+        std::string says; // empty: restored
+    } cases[] = {
+        {gkTR1, gkTR2, shortSaved + "3"}, {gkTR1UB, gkTR3, shortSaved + "4"}, {gkTR2, gkTR1, longSaved + "1"},
+        {gkTR3, gkTR1UB, longSaved + "2"}, {gkTR1, gkTR1UB, ""},            {gkTR3, gkTR2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " into " + std::to_string(c.into));
+        EmitLevelFile(File("from") + LevelName(c.from), ItemsLevel(c.from), c.from);
+        const std::string into = File(LevelName(c.into));
+        const auto level = EmitLevelFile(into, ItemsLevel(c.into), c.into).Bytes;
+        ASSERT_EQ(RunTool(dir, {std::string("from") + LevelName(c.from), "items.itm", "/S"}).ExitCode, 0);
+        TRun run = RunTool(dir, {LevelName(c.into), "items.itm", "/R"});
+        if (c.says.empty()) {
+            EXPECT_EQ(run.Out, Header + "Opening the file...\nRestoring...\nDone.\n");
+            EXPECT_EQ(run.ExitCode, 0);
+            EXPECT_NE(ReadBytes(into), level);
+        } else {
+            EXPECT_EQ(run.Out, Header + "Opening the file...\nRestoring...\nITM file is not valid!!!\n");
+            EXPECT_EQ(run.Err, "items.itm: the items file does not fit this level's game kind: " + c.says + "\n");
+            EXPECT_EQ(run.ExitCode, 1);
+            EXPECT_EQ(ReadBytes(into), level);
+        }
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            std::filesystem::remove(e.path());
+    }
+}
+
 // Save, then restore into the same unchanged level: the tail is appended after the level's floor data, the
 // linked sectors point at the copy, and everything else comes out as it was.
 TEST_F(XebitemTest, SaveThenRestoreGivesTheItemsBack) {

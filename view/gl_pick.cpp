@@ -19,7 +19,7 @@ bool TGLViewport::PickOnce(std::vector<GLuint>& buffer, GLint& hits) {
     glPushMatrix();
     glRenderMode(GL_SELECT);
     glLoadIdentity();
-    gluPickMatrix(LastMouseX, viewport[3] - LastMouseY, 0.01, 0.01, viewport);
+    gluPickMatrix(LastMouseX, double(viewport[3]) - LastMouseY, 0.01, 0.01, viewport);
     gluPerspective(45.0, Aspect(), 0.1, 100.0);
     glInitNames();
     glPushName(0);

@@ -214,12 +214,12 @@ void TGLViewport::MouseMove(TShiftState shift, int x, int y) {
     LastMouseX = x;
     LastMouseY = y;
     if (Rotating && !shift.Has(ssShift)) {
-        ViewRotY = BaseRotY + (x - RotateStartX);
-        ViewRotX = BaseRotX + (y - RotateStartY);
+        ViewRotY = BaseRotY + (double(x) - RotateStartX);
+        ViewRotX = BaseRotX + (double(y) - RotateStartY);
     }
     if (shift.Has(ssRight) && shift.Has(ssShift) && Camera) {
-        Camera->SetX(float(BaseCamX - (x - PanStartX) / 50.0));
-        Camera->SetY(float(BaseCamY + (y - PanStartY) / 50.0));
+        Camera->SetX(float(BaseCamX - (double(x) - PanStartX) / 50.0));
+        Camera->SetY(float(BaseCamY + (double(y) - PanStartY) / 50.0));
     }
     if (shift.Has(ssRight) && shift.Has(ssCtrl)) {
         if (!Zooming) {
@@ -230,7 +230,7 @@ void TGLViewport::MouseMove(TShiftState shift, int x, int y) {
             ZoomStartX = x;
             ZoomStartY = y;
         }
-        const double d = (y - ZoomStartY) / 100.0;
+        const double d = (double(y) - ZoomStartY) / 100.0;
         ViewScaleX = std::max(BaseScaleX + d, 0.0);
         ViewScaleY = std::max(BaseScaleY + d, 0.0);
         ViewScaleZ = std::max(BaseScaleZ + d, 0.0);

@@ -6,6 +6,12 @@
 // sector names that a pick reads are loaded only where selection records them; display list 1 is never
 // replayed in selection mode, so it goes without them, and the faces of a whole pass share a few
 // glBegin/glEnd pairs instead of one pair per cell.
+//
+// A room's position is whatever its project file holds, up to the ends of 32 bits: it is turned to float
+// before it is negated and summed with grid offsets in 64 bits, which gives every position that fitted
+// the 32-bit sums the same vertices as ever.
+#include <cstdint>
+
 #include <GL/gl.h>
 
 #include "view/gl_setup.h"
@@ -92,7 +98,7 @@ struct TRoomPainter {
             GLuint name = 1;
             float X = static_cast<float>(r.PosX);
             for (unsigned x = 1; x <= nx; ++x, X += 1.0f) {
-                float Z = static_cast<float>(-r.PosZ);
+                float Z = -static_cast<float>(r.PosZ);
                 for (unsigned z = 1; z <= nz; ++z, Z -= 1.0f, ++name) {
                     const std::int32_t k =
                         SectorIndex(g, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(z));
@@ -169,7 +175,7 @@ struct TRoomPainter {
 
 void DrawOriginMark(const TEditorRoom& r) {
     const float x0 = static_cast<float>(r.PosX), y0 = static_cast<float>(r.PosY),
-                z0 = static_cast<float>(-r.PosZ);
+                z0 = -static_cast<float>(r.PosZ);
     glBegin(GL_LINES);
     glColor3f(1, 0, 0);
     glVertex3f(x0, y0, z0);
@@ -192,7 +198,7 @@ void DrawEditingGrid(const TEditorRoom& r, bool names) {
     float X = static_cast<float>(r.PosX);
     glBegin(GL_QUADS);
     for (unsigned x = 1; x <= nx; ++x, X += 1.0f) {
-        float Z = static_cast<float>(-r.PosZ);
+        float Z = -static_cast<float>(r.PosZ);
         for (unsigned z = 1; z <= nz; ++z, Z -= 1.0f, ++name) {
             if (names) {
                 glEnd();
@@ -234,8 +240,8 @@ void DrawPortalViews(const TEditorProject& project, const TEditorRoom& r) {
     for (std::int32_t p = 1; p <= count; ++p) {
         const TPortalView& v = r.Portals[p - 1];
         const auto c = static_cast<std::uint8_t>(v.Column), row = static_cast<std::uint8_t>(v.Row);
-        const float X = static_cast<float>(r.PosX + (c - 1));
-        const float Z = static_cast<float>(-(r.PosZ + row));
+        const float X = static_cast<float>(std::int64_t{r.PosX} + (c - 1));
+        const float Z = static_cast<float>(-(std::int64_t{r.PosZ} + row));
         const float Y = static_cast<float>(r.PosY) + PortalFloor(project, r, c, row);
         const float Ytop = static_cast<float>(r.PosY + r.Height), Ybot = static_cast<float>(r.PosY);
         const float w = static_cast<float>(v.Width), h = static_cast<float>(v.Height);
