@@ -1,6 +1,7 @@
 // The room view on Mesa's software renderer (offscreen): compiling display list 1 for a current room and
 // a neighbour room of 31 x 31 sectors each (what every edit costs), replaying it (what every mouse move
-// costs) and picking, in each render mode, on a panel of about the editor's size and on a large one.
+// costs), picking, and a paint click's pick followed by its refresh, in each render mode, on a panel of
+// about the editor's size and on a large one. bench_view_memory measures the memory of many picks.
 // Run with LP_NUM_THREADS=1 for the figures of a machine with few cores.
 #include <benchmark/benchmark.h>
 
@@ -98,6 +99,15 @@ void BM_Pick(benchmark::State& state) {
         v.viewport.Pick();
 }
 
+// What a paint click costs the view: the pick under the pointer, then the refresh that shows the edit.
+void BM_PickAndRefresh(benchmark::State& state) {
+    TBenchView& v = Setup(state);
+    for (auto _ : state) {
+        v.viewport.Pick();
+        v.viewport.Refresh();
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int width : {400, 900})
         for (int mode : {0, 3, 4})
@@ -108,6 +118,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_CompileList)->Apply(Sizes);
 BENCHMARK(BM_ReplayList)->Apply(Sizes);
 BENCHMARK(BM_Pick)->Apply(Sizes);
+BENCHMARK(BM_PickAndRefresh)->Apply(Sizes);
 
 } // namespace
 
