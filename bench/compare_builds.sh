@@ -32,7 +32,7 @@ for name in $names; do
   a=$(grep -F "$name," "$tmp/after.csv" | cut -d, -f2 | median)
   bc=$(grep -F "$name," "$tmp/before.csv" | cut -d, -f3 | median)
   ac=$(grep -F "$name," "$tmp/after.csv" | cut -d, -f3 | median)
-  label=$(echo "$name" | sed 's|/real_time||; s|/0/|/wireframe/|; s|/3/|/solid/|; s|/4/|/textured/|;
+  label=$(echo "$name" | sed 's|/real_time||; s|/manual_time||; s|/0/|/wireframe/|; s|/3/|/solid/|; s|/4/|/textured/|;
     s|/400$| 400x300|; s|/900$| 900x650|')
   awk -v l="$label" -v b="$b" -v a="$a" -v bc="$bc" -v ac="$ac" \
     'BEGIN { printf "%-36s %10.1f %10.1f %9.1f %9.1f %12.1f %12.1f\n", l, b, a, 1000 / b, 1000 / a, bc, ac }'

@@ -1,11 +1,13 @@
 // The room view on Mesa's software renderer (offscreen): compiling display list 1 for a current room and
 // a neighbour room of 31 x 31 sectors each (what every edit costs), replaying it (what every mouse move
-// costs) and picking, in each render mode, on a panel of about the editor's size and on a large one.
+// costs), picking, and a paint click's pick followed by its refresh, in each render mode, on a panel of
+// about the editor's size and on a large one. bench_view_memory measures the memory of many picks.
 // Run with LP_NUM_THREADS=1 for the figures of a machine with few cores.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -98,16 +100,43 @@ void BM_Pick(benchmark::State& state) {
         v.viewport.Pick();
 }
 
+// What a paint click costs the view: the pick under the pointer, then the refresh that shows the edit
+// (the time reported). Each click follows a refresh alone, timed apart, so that a busy machine slows both
+// alike: "per refresh" is the clicks' time over the refreshes' time.
+void BM_PickAndRefresh(benchmark::State& state) {
+    TBenchView& v = Setup(state);
+    using Clock = std::chrono::steady_clock;
+    double refreshes = 0, clicks = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        v.viewport.Refresh();
+        const auto refreshed = Clock::now();
+        v.viewport.Pick();
+        v.viewport.Refresh();
+        const auto clicked = Clock::now();
+        const double click = std::chrono::duration<double>(clicked - refreshed).count();
+        refreshes += std::chrono::duration<double>(refreshed - start).count();
+        clicks += click;
+        state.SetIterationTime(click);
+    }
+    state.counters["per refresh"] = refreshes > 0 ? clicks / refreshes : 0;
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int width : {400, 900})
         for (int mode : {0, 3, 4})
             b->Args({mode, width});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Unit(benchmark::kMillisecond);
+}
+void SizesRealTime(benchmark::internal::Benchmark* b) {
+    Sizes(b);
+    b->UseRealTime();
 }
 
-BENCHMARK(BM_CompileList)->Apply(Sizes);
-BENCHMARK(BM_ReplayList)->Apply(Sizes);
-BENCHMARK(BM_Pick)->Apply(Sizes);
+BENCHMARK(BM_CompileList)->Apply(SizesRealTime);
+BENCHMARK(BM_ReplayList)->Apply(SizesRealTime);
+BENCHMARK(BM_Pick)->Apply(SizesRealTime);
+BENCHMARK(BM_PickAndRefresh)->Apply(Sizes)->UseManualTime();
 
 } // namespace
 

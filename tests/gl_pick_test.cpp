@@ -64,18 +64,24 @@ TEST_F(GLPick, TheInsideOfAQuadDrawnAsLinesIsHitAndTheUserStillSeesLines) {
     const std::uint32_t backBefore = view.Surface().BackPixel(100, 75);
     const int compilesBefore = compiles;
 
+    const std::uint32_t listsBefore = view.viewport.ListCompiles;
     EXPECT_EQ(PickAt(100, 75), 9); // one frame for the move, then the pick
-    // The pick itself neither swapped nor cleared, and left display list 1 valid with the lines in it.
+    // The pick itself neither swapped nor cleared nor compiled display list 1: it drew the scene once,
+    // for selection, and left the list stale for the next frame.
     EXPECT_EQ(view.Surface().SwapCount(), swaps + 1);
     EXPECT_EQ(view.Surface().BackPixel(100, 75), backBefore);
-    EXPECT_EQ(view.viewport.ListValid, 1);
+    EXPECT_EQ(compiles, compilesBefore + 1);
+    EXPECT_EQ(view.viewport.ListCompiles, listsBefore);
+    EXPECT_EQ(view.viewport.ListValid, 0);
     GLint mode[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, mode);
     EXPECT_EQ(mode[0], GL_LINE);
-    const int compilesAfterPick = compiles;
-    EXPECT_GT(compilesAfterPick, compilesBefore);
+    // The next frame compiles the list once, with the lines in it; the one after replays it.
     view.viewport.Render();
-    EXPECT_EQ(compiles, compilesAfterPick); // replayed, not compiled
+    EXPECT_EQ(view.viewport.ListCompiles, listsBefore + 1);
+    view.viewport.Render();
+    EXPECT_EQ(view.viewport.ListCompiles, listsBefore + 1);
+    EXPECT_EQ(compiles, compilesBefore + 2);
     EXPECT_EQ(view.Surface().FrontPixel(100, 75), Rgba(0, 0, 0));
     // The projection is the normal one again: the same frame as before the pick.
     EXPECT_EQ(view.Surface().FrontPixel(100, 75), inside);

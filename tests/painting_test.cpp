@@ -203,6 +203,52 @@ TEST_F(PaintingTest, AHeightFailureMidRunKeepsTheSectorsBeforeItAndRefreshes) {
     EXPECT_EQ(ViewCompiles, 1);
 }
 
+TEST_F(PaintingTest, EveryKindOfClickCompilesTheSceneOnceInEveryMode) {
+    AddRoom(0, 0, 1, 4, 6, 6);
+    AddRoom(7, 0, 1, 4, 3, 3);
+    Form1->Scene->TexturesReady = true; // textured mode draws with textures 5 that were never made
+    for (std::uint8_t mode : {rmWireframe, rmSolid, rmTextured}) {
+        SCOPED_TRACE(int(mode));
+        ShowRoom(1, 2);
+        Form2->SpinEdit11.SetValue(2); // the neighbour spinner shows the neighbour, as in use
+        Form1->Scene->RenderMode = mode;
+        Form1->Viewport->Refresh();
+        TViewPoint neighbour = ScreenOf(8.5, 1, -1.5);
+        Room(1).PortalCount = 1;
+        Room(1).Portals[0] = TPortalView{pvBack, 0, 2, 1, 1, 1, 1};
+        Form2->ListBox1.Clear();
+        Form2->ListBox1.Add("Door #1");
+        Form2->ListBox1.UserClick(0);
+        const struct {
+            const char* what;
+            TViewPoint where;
+            TShiftState keys;
+            std::uint32_t compiles; // of display list 1 by the click
+        } clicks[] = {
+            {"floor paint", SectorPoint(14), {}, 1},
+            {"ceiling paint", SectorPoint(15), ssCtrl, 1},
+            {"portal view placed", SectorPoint(16), ssAlt, 1},
+            {"the background", Background(), {}, 0},
+            {"the room switch", neighbour, {}, 1},
+        };
+        for (const auto& c : clicks) {
+            SCOPED_TRACE(c.what);
+            MoveTo(c.where);
+            const std::uint32_t before = Form1->Viewport->ListCompiles;
+            LeftPress(c.keys);
+            EXPECT_EQ(Form1->Viewport->ListCompiles - before, c.compiles);
+            // The frame shown after an edit is replayed from then on; a click that changed nothing left
+            // the list stale, and the next frame compiles it.
+            MoveTo(c.where);
+            EXPECT_EQ(Form1->Viewport->ListCompiles - before, 1u);
+            EXPECT_EQ(Form1->Viewport->ListValid, 1);
+        }
+        EXPECT_EQ(Form1->Scene->CurrentRoom, 2);
+        EXPECT_EQ(Room(1).Portals[0].Row, 4);
+    }
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Room links
 

@@ -289,7 +289,8 @@ TEST_P(RoomFrameTest, FramesAndPickNamesAreTheRecordedOnes) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
-    // A pick compiles the list afresh (in selection mode); the frames replayed from it are the same.
+    // The picks left the list stale; the frame that compiles it again is the same.
+    EXPECT_EQ(viewport.ListValid, 0);
     viewport.Render();
     ExpectRecordedFrame(recorded, "after-picks");
 }

@@ -148,6 +148,37 @@ TEST_P(RoomPickTest, NoNeighbourWhenItIsTheRoomNoneOrBeyondTheCount) {
     }
 }
 
+TEST_P(RoomPickTest, FacesFarAboveTheirCellsAreHitWhereThePerspectiveShowsThem) {
+    // Two tall rooms side by side, each with one tower 55 blocks high, seen from straight above: a
+    // tower's walls and top show far off its own cell, over other cells, over the neighbour room (the
+    // current room's tower) or beyond both rooms (the neighbour's).
+    scene.RenderMode = GetParam().mode;
+    scene.TexturesReady = true;
+    const int current = AddRoom(20, 0, 1, 60, 9, 9), neighbour = AddRoom(29, 0, 1, 60, 9, 9);
+    for (auto [room, k] : {std::pair{current, 59}, {neighbour, 14}}) { // column 7 row 5; column 2 row 5
+        Sector(room, k).Floor = 55;
+        Style(room, k).FloorTextures[2] = 0; // top and the wall towards the room's centre are faces in
+        Style(room, k).FloorTextures[3] = 0; // textured mode too
+    }
+    project->CurrentRoom = std::uint8_t(current);
+    scene.CurrentRoom = current;
+    scene.NeighbourRoom = neighbour;
+    LookDown(60);
+    // The current tower's wall towards column 6, 50 blocks up; below it lies column 8 at the bottom.
+    const TScreenPoint wall = ScreenOf(26, 51, -4.5);
+    ASSERT_GT(wall.x, CellCentre(current, 8, 5).x - 4);
+    EXPECT_EQ(PickAt(wall), 59u);
+    // The tops: below the current one lies the neighbour room, below the neighbour's nothing.
+    const TScreenPoint currentTop = CellCentre(current, 7, 5, 55.5),
+                       neighbourTop = CellCentre(neighbour, 2, 5, 55.5);
+    ASSERT_GT(currentTop.x, CellCentre(neighbour, 1, 5).x - 8);
+    ASSERT_GT(neighbourTop.x, CellCentre(neighbour, 9, 5).x + 8);
+    EXPECT_EQ(PickAt(currentTop), 59u);
+    EXPECT_EQ(PickAt(neighbourTop), NeighbourPickName);
+    scene.NeighbourRoom = 0;
+    EXPECT_EQ(PickAt(neighbourTop), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RoomPickTest,
                          ::testing::Values(ModeCase{rmWireframe, "Wireframe"}, ModeCase{rmSolid, "Solid"},
                                            ModeCase{rmTextured, "Textured"}),

@@ -23,7 +23,6 @@ bool TGLViewport::PickOnce(std::vector<GLuint>& buffer, GLint& hits) {
     gluPerspective(45.0, Aspect(), 0.1, 100.0);
     glInitNames();
     glPushName(0);
-    ListValid = 0;
     DrawFrame(true);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

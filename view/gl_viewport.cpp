@@ -129,25 +129,30 @@ void TGLViewport::DrawFrame(bool selecting) {
     glRotatef(GLfloat(ViewRotX), 1, 0, 0);
     glRotatef(GLfloat(ViewRotY), 0, 1, 0);
     glRotatef(GLfloat(ViewRotZ), 0, 0, 1);
-    // The list is compiled, then called: a frame drawn while compiling (compile and execute) goes another
-    // way through GL than a replay, and where faces meet at equal depth the two ways can disagree on
-    // which face shows, so the frame after an edit would differ from the next one shown at a mouse move.
-    if (ListValid == 0) {
-        glNewList(SceneList, GL_COMPILE);
-        RenderProc();
-        glEndList();
-        ListValid = 1;
-    }
-    if (!selecting) glCallList(SceneList);
     if (selecting) {
-        // The list keeps the scene as the user sees it; the hits come from drawing it once more with
-        // polygons filled, and the state that drawing changes is put back.
+        // Selection draws the scene itself, never the list: the renderers then send only what can reach
+        // the pick region, with its names, and polygons filled; the state that drawing changes is put
+        // back. The list is left stale for the caller's refresh, which compiles it once.
+        ListValid = 0;
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         SetSelectionFill(true);
         RenderProc();
         SetSelectionFill(false);
         glPopAttrib();
+    } else {
+        // The list is compiled, then called: a frame drawn while compiling (compile and execute) goes
+        // another way through GL than a replay, and where faces meet at equal depth the two ways can
+        // disagree on which face shows, so the frame after an edit would differ from the next one shown
+        // at a mouse move.
+        if (ListValid == 0) {
+            glNewList(SceneList, GL_COMPILE);
+            RenderProc();
+            glEndList();
+            ListValid = 1;
+            ++ListCompiles;
+        }
+        glCallList(SceneList);
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

@@ -38,7 +38,9 @@ class TGLViewport {
     void MouseDown(TShiftState shift, int x, int y);
     void MouseMove(TShiftState shift, int x, int y);
     void MouseUp(TShiftState shift, int x, int y);
-    // Names the nearest object under the last pointer position in PickedName (0 for none).
+    // Names the nearest object under the last pointer position in PickedName (0 for none). Draws the
+    // scene once in selection mode and leaves display list 1 stale, so that the next frame (the
+    // caller's refresh after an edit) compiles it.
     void Pick();
     void ReleaseContext();
 
@@ -64,8 +66,10 @@ class TGLViewport {
     double MaxX = FigureEmptyMax, MaxY = FigureEmptyMax, MaxZ = FigureEmptyMax;
     std::int32_t LastMouseX = 0, LastMouseY = 0;
     bool PickOnClickDisabled = false;
-    // Draws the scene while display list 1 is compiled (and once more, unlisted, while a pick selects).
+    // Draws the scene while display list 1 is compiled, and unlisted while a pick selects.
     std::function<void()> RenderProc = [] {};
+    // How often display list 1 has been compiled.
+    std::uint32_t ListCompiles = 0;
 
   private:
     void SetupGLState();

@@ -7,12 +7,19 @@
 // replayed in selection mode, so it goes without them, and the faces of a whole pass share a few
 // glBegin/glEnd pairs instead of one pair per cell.
 //
+// A pick draws only the cells whose bounds can reach the pick region. A face that lies wholly outside the
+// region is clipped away and makes no hit record, so the records, their names, depths and order, are those
+// of drawing every cell; the selection path of the GL library, which costs time and keeps memory for
+// every primitive sent, sees a few dozen cells instead of the whole scene.
+//
 // A room's position is whatever its project file holds, up to the ends of 32 bits: it is turned to float
 // before it is negated and summed with grid offsets in 64 bits, which gives every position that fitted
 // the 32-bit sums the same vertices as ever.
-#include <cstdint>
-
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "view/gl_setup.h"
 #include "view/room_access.h"
@@ -32,7 +39,7 @@ constexpr TModeRules SolidRules{false, false, true, CellWhite};
 constexpr TModeRules TexturedRules{false, true, false, CellWhite};
 
 // Whether the drawing now being made is recorded by selection: in selection mode and not only compiled
-// into a list (a pick compiles display list 1 without executing it, then draws once more to be recorded).
+// into a list (a list compiled while selecting records nothing; a pick draws the scene unlisted).
 bool NamesRecorded() {
     GLint renderMode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
@@ -44,11 +51,69 @@ bool NamesRecorded() {
     return listMode == GL_COMPILE_AND_EXECUTE;
 }
 
+// The pick region as the current matrices make it: the clip volume, widened a hundredfold across the
+// ray (far beyond any rounding of GL's own arithmetic) and between the near and far planes, as planes
+// in the scene's coordinates. A box wholly outside one plane holds nothing that selection records.
+class TPickRegion {
+  public:
+    TPickRegion() {
+        double mv[16], pr[16], m[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        for (int c = 0; c < 4; ++c) // column-major: m = projection x model-view
+            for (int r = 0; r < 4; ++r) {
+                double sum = 0;
+                for (int i = 0; i < 4; ++i)
+                    sum += pr[i * 4 + r] * mv[c * 4 + i];
+                m[c * 4 + r] = sum;
+            }
+        constexpr double Widen = 100;
+        // A point is outside plane p when the plane's function is positive there: x_c > K w, -x_c > K w,
+        // and so on for y and z (K = 1 for depth).
+        for (int axis = 0; axis < 3; ++axis)
+            for (int sign = 0; sign < 2; ++sign) {
+                const double k = axis < 2 ? Widen : 1.0, s = sign == 0 ? 1.0 : -1.0;
+                double* plane = planes_[axis * 2 + sign];
+                for (int c = 0; c < 4; ++c)
+                    plane[c] = s * m[c * 4 + axis] - k * m[c * 4 + 3];
+            }
+    }
+
+    // Whether anything inside the box [x0, x1] x [y0, y1] x [z0, z1] can make a hit record.
+    bool MayHit(double x0, double y0, double z0, double x1, double y1, double z1) const {
+        for (const double* p : planes_) {
+            // The least value of the plane's function over the box: each coordinate at the end that
+            // makes its term smallest.
+            const double least = p[3] + std::min(p[0] * x0, p[0] * x1) + std::min(p[1] * y0, p[1] * y1) +
+                                 std::min(p[2] * z0, p[2] * z1);
+            if (least > 0) return false;
+        }
+        return true;
+    }
+
+  private:
+    double planes_[6][4];
+};
+
+// Whether cell's faces standing on or hanging from (x, y, z) can reach the pick region; always true when
+// no pick selects.
+bool CellMayHit(const TPickRegion* region, const TCellFaces& cell, float x, float y, float z) {
+    if (region == nullptr) return true;
+    double low = 0, high = 0;
+    for (const double h : cell.Heights) {
+        low = std::min(low, cell.Hanging ? -h : h);
+        high = std::max(high, cell.Hanging ? -h : h);
+    }
+    return region->MayHit(double(x), double(y) + low, double(z) - 1, double(x) + 1, double(y) + high,
+                          double(z));
+}
+
 struct TRoomPainter {
     const TModeRules& rules;
     std::uint16_t solidTexture;
     TFaceBatch& faces;
     bool names; // load each cell's pick name (the current room's, where selection records them)
+    const TPickRegion* region; // while a pick selects: only cells that can reach it are sent
 
     // Low 16 bits of an object-texture number plus one: -1 (no face) gives 0.
     static std::uint16_t StyleTexture(std::int32_t t) { return static_cast<std::uint16_t>(t + 1); }
@@ -161,6 +226,7 @@ struct TRoomPainter {
                             cell.Textures[4] = FaceTexture(st, true, 4);
                         break;
                     }
+                    if (!CellMayHit(region, cell, X, y, Z)) continue;
                     if (current && names) {
                         faces.Flush(); // the faces before belong to the cell before
                         glLoadName(name);
@@ -189,7 +255,7 @@ void DrawOriginMark(const TEditorRoom& r) {
     glEnd();
 }
 
-void DrawEditingGrid(const TEditorRoom& r, bool names) {
+void DrawEditingGrid(const TEditorRoom& r, bool names, const TPickRegion* region) {
     const std::uint8_t nx = static_cast<std::uint8_t>(r.Grid.NumXSectors);
     const std::uint8_t nz = static_cast<std::uint8_t>(r.Grid.NumZSectors);
     const float y = static_cast<float>(r.PosY);
@@ -200,6 +266,7 @@ void DrawEditingGrid(const TEditorRoom& r, bool names) {
     for (unsigned x = 1; x <= nx; ++x, X += 1.0f) {
         float Z = -static_cast<float>(r.PosZ);
         for (unsigned z = 1; z <= nz; ++z, Z -= 1.0f, ++name) {
+            if (region != nullptr && !region->MayHit(X, y, Z - 1, X + 1, y, Z)) continue;
             if (names) {
                 glEnd();
                 glLoadName(name);
@@ -312,7 +379,11 @@ void tr_scene::DrawRoomMode(std::uint8_t mode, std::int32_t room, std::int32_t n
     }
 
     const bool names = NamesRecorded();
-    const TRoomPainter painter{rules, static_cast<std::uint16_t>(SolidTexture), faces_, names};
+    // Only a drawing that selection records is cut to the pick region; a list is always compiled whole.
+    std::optional<TPickRegion> region;
+    if (names) region.emplace();
+    const TPickRegion* pick = region ? &*region : nullptr;
+    const TRoomPainter painter{rules, static_cast<std::uint16_t>(SolidTexture), faces_, names, pick};
     painter.DrawPasses(*r, true);
 
     // The origin mark selects nothing in every mode.
@@ -330,7 +401,7 @@ void tr_scene::DrawRoomMode(std::uint8_t mode, std::int32_t room, std::int32_t n
     if (r->Height - 1 < EditLevel) EditLevel = r->Height - 1;
     if (EditLevel < 0) EditLevel = 0;
 
-    DrawEditingGrid(*r, names);
+    DrawEditingGrid(*r, names, pick);
 
     if (mode != rmWireframe) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
