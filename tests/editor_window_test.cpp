@@ -301,7 +301,7 @@ TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorAndTheBaseLevelTypedInThe
 
     // A door to room 2 painted on a sector of room 1: "Room Side" 2 on the Edit page, then a click on the
     // room's floor in front of the view's centre.
-    ClickIn(ToolsCaption, 80, 12);
+    ClickIn(ToolsCaption, 60, 12); // the "Edit" page button, second in the row
     TypeInto(ToolsCaption, 100 + 35, 24 + 226 + 42 + 11, "2");
     const TScreenshot unpainted = Screenshot(*xvfb_);
     ClickIn(MainCaption, ViewWidth / 2 - 30, MenuBarHeight + 340);

@@ -6,6 +6,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <cerrno>
@@ -196,8 +197,7 @@ int TFltkBackend::TImpl::Dispatch(int event, Fl_Window* window) {
 // ---------------------------------------------------------------------------------------------------------
 
 TFltkBackend::TFltkBackend() : impl_(std::make_unique<TImpl>(*this)) {
-    // The windowing library's forms are laid out for a small font.
-    FL_NORMAL_SIZE = 12;
+    UseFormFonts();
     Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
     Fl::event_dispatch(&TImpl::Dispatch);
     Fl::add_check(ScanForNewControls, impl_.get());
@@ -339,20 +339,24 @@ void TFltkBackend::ShowMessage(const std::string& text) {
     fl_message_title(title.c_str());
     fl_close = "OK";
     // '@' would start one of FLTK's symbols: doubled, it shows as itself.
-    fl_message("%s", CaptionLabel(text).c_str());
+    fl_message("%s", CaptionLabel(WrapMessage(text)).c_str());
 }
 
 int TFltkBackend::AskYesNoCancel(const std::string& text) {
     // FLTK's fl_choice makes its middle button the default: here Enter means Yes, as the library's
-    // question box has it, and Escape or the close box Cancel.
+    // question box has it, and Escape or the close box Cancel. The box is as large as the question,
+    // wrapped to fit the screen.
+    const std::string shown = CaptionLabel(WrapMessage(text));
+    int textW = 0, textH = 0;
+    fl_measure(shown.c_str(), textW, textH, 0);
+    const int boxW = std::max(360, textW + 30), boxH = std::max(110, textH + 55);
     Fl_Group::current(nullptr);
-    Fl_Window box(360, 110, nullptr);
+    Fl_Window box(boxW, boxH, nullptr);
     const std::string title = MessageTitle();
     box.copy_label(title.c_str());
-    Fl_Box message(15, 10, 330, 55);
-    const std::string shown = CaptionLabel(text);
+    Fl_Box message(15, 10, boxW - 30, boxH - 55);
     message.copy_label(shown.c_str());
-    message.align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    message.align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     int answer = mrCancel;
     struct TChoice {
         int* Answer;
@@ -365,11 +369,12 @@ int TFltkBackend::AskYesNoCancel(const std::string& text) {
         *c->Answer = c->Value;
         c->Box->hide();
     };
-    Fl_Return_Button yesButton(105, 75, 75, 25, "Yes");
+    const int buttonsY = boxH - 35, right = boxW - 15;
+    Fl_Return_Button yesButton(right - 240, buttonsY, 75, 25, "Yes");
     yesButton.callback(pick, &yes);
-    Fl_Button noButton(185, 75, 75, 25, "No");
+    Fl_Button noButton(right - 160, buttonsY, 75, 25, "No");
     noButton.callback(pick, &no);
-    Fl_Button cancelButton(265, 75, 80, 25, "Cancel");
+    Fl_Button cancelButton(right - 80, buttonsY, 80, 25, "Cancel");
     cancelButton.callback(pick, &cancel);
     box.callback(pick, &cancel);
     box.end();

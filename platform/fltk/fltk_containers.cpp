@@ -206,13 +206,15 @@ class TPageControlPeer : public TPeer {
         Widget = Group;
     }
     Fl_Group* ChildGroup() override { return Group; }
+    // The pages start right under the row of buttons, where the forms place them, and keep a thin
+    // margin on the other sides.
     TBox ClientBox() const override {
-        return {Box.X + 2, Box.Y + TabHeight + 2, Box.W - 4, Box.H - TabHeight - 4};
+        return {Box.X + 2, Box.Y + TabHeight, Box.W - 4, Box.H - TabHeight - 2};
     }
     void Sync() override {
         const int n = Pages.PageCount();
         while (static_cast<int>(Tabs.size()) < n) {
-            auto* b = MakeWidget<Fl_Button>(nullptr, 0, 0, 10, TabHeight);
+            auto* b = MakeWidget<Fl_Button>(nullptr, 0, 0, 10, TabHeight - 1);
             // The buttons come before the pages, so that the pages never cover them.
             Group->insert(*b, static_cast<int>(Tabs.size()));
             b->box(FL_FLAT_BOX);
@@ -256,7 +258,7 @@ class TPageControlPeer : public TPeer {
             fl_font(Tabs[i]->labelfont(), Tabs[i]->labelsize());
             fl_measure(Tabs[i]->label() ? Tabs[i]->label() : "", w, h, 1);
             w += 10; // four page captions fit the tool window's 205 pixels
-            ResizeWidget(*Tabs[i], {x, Box.Y + 1, w, TabHeight});
+            ResizeWidget(*Tabs[i], {x, Box.Y + 1, w, TabHeight - 1});
             x += w + 1;
         }
         std::vector<TControl*> others;

@@ -161,6 +161,8 @@ template <typename Display> class TMemoWidget : private TTextBufferHolder, publi
   public:
     TMemoWidget(int x, int y, int w, int h) : Display(x, y, w, h) { Display::buffer(&Buffer); }
     Fl_Text_Buffer& Text() { return Buffer; }
+    // The width that lines have before they wrap, as the last layout left it.
+    int TextAreaWidth() const { return Display::text_area.w; }
 };
 
 class TMemoPeer : public TPeer {
@@ -169,7 +171,10 @@ class TMemoPeer : public TPeer {
     TMemo& Memo;
     Fl_Text_Buffer* Buffer = nullptr;
     Fl_Text_Display* Display = nullptr;
+    std::function<int()> TextAreaWidth;
     bool Syncing = false;
+    // Below this a memo's text is too small to read: its lines wrap instead.
+    static constexpr int SmallestTextSize = 8;
 
     void Create(Fl_Group* parent) override {
         // Read-only memos are displays: FLTK's editor has no read-only state.
@@ -177,10 +182,12 @@ class TMemoPeer : public TPeer {
             auto* d = MakeWidget<TMemoWidget<Fl_Text_Display>>(parent, 0, 0, 10, 10);
             Buffer = &d->Text();
             Display = d;
+            TextAreaWidth = [d] { return d->TextAreaWidth(); };
         } else {
             auto* d = MakeWidget<TMemoWidget<Fl_Text_Editor>>(parent, 0, 0, 10, 10);
             Buffer = &d->Text();
             Display = d;
+            TextAreaWidth = [d] { return d->TextAreaWidth(); };
         }
         Display->textfont(FL_HELVETICA);
         Display->textsize(FL_NORMAL_SIZE);
@@ -209,11 +216,32 @@ class TMemoPeer : public TPeer {
             Syncing = true;
             Buffer->text(text.c_str());
             Syncing = false;
+            FitText();
         }
         SyncCommon(*this, *Display);
     }
+    void Place(const TBox& box, const TBox& clip) override {
+        TPeer::Place(box, clip);
+        FitText();
+    }
 
   private:
+    // A wrapping memo's lines were broken for the original's narrower font: its text gets the largest
+    // size, up to the forms' own, at which the widest line the program put there shows whole.
+    void FitText() {
+        if (!Memo.WordWrap) return;
+        const int x = Display->x(), y = Display->y(), w = Display->w(), h = Display->h();
+        for (int size = FL_NORMAL_SIZE;; --size) {
+            Display->textsize(size);
+            Display->resize(x, y, w, h); // lays the text out again in the new size
+            fl_font(Display->textfont(), size);
+            double widest = 0;
+            for (const std::string& line : Memo.Lines)
+                widest = std::max(widest, fl_width(line.c_str()));
+            if (widest <= TextAreaWidth() || size <= SmallestTextSize) break;
+        }
+    }
+
     // The user's edits become the memo's lines (nothing reads them as an event).
     void ReadBack() {
         char* now = Buffer->text();

@@ -41,6 +41,21 @@ std::string CaptionLabel(const std::string& caption);
 // A text shown as it is in a label or menu item: '@' and '&' doubled.
 std::string PlainLabel(const std::string& text);
 
+// The font of every window: a sans face with Helvetica's metrics (Nimbus Sans, Liberation Sans, Arial,
+// whichever fontconfig has) at the size the forms were laid out for, and the gap menus keep between an
+// item's caption and its shortcut. Called once, before any widget is made.
+void UseFormFonts();
+// The label type of menu items that have a shortcut: measured one gap wider than their caption.
+extern const Fl_Labeltype MenuCaptionLabel;
+
+// text broken into lines no wider than maxWidth (measured by width): after a '/' or a blank where a line
+// has one, else before the character that does not fit; its own line breaks are kept, a character is
+// never split, and a line always holds at least one character.
+std::string WrapText(const std::string& text, double maxWidth,
+                     const std::function<double(const std::string&)>& width);
+// A message box's text, wrapped so that the box fits the screen (in the message font, which this sets).
+std::string WrapMessage(const std::string& text);
+
 // Makes a widget with no group open, so that it goes only where it is added.
 template <typename W, typename... A> W* MakeWidget(Fl_Group* parent, A... args) {
     Fl_Group::current(nullptr);

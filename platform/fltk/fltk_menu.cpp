@@ -101,6 +101,8 @@ class TMenuPeer : public TPeer {
             Fl_Menu_Item m{};
             m.text = data.Labels.back().c_str();
             m.shortcut_ = FltkShortcut(child.ShortCut);
+            // The widest caption would touch its shortcut: every caption with one keeps a gap.
+            if (m.shortcut_) m.labeltype_ = MenuCaptionLabel;
             m.callback_ = ItemClicked;
             m.user_data_ = &child;
             m.flags = child.Count() ? FL_SUBMENU : 0;

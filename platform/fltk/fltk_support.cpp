@@ -1,5 +1,8 @@
 // Shared helpers of the FLTK backend: boxes, labels, keys and shortcuts.
 #include <FL/Enumerations.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cctype>
@@ -66,6 +69,87 @@ std::string PlainLabel(const std::string& text) {
         if (c == '@' || c == '&') out += c;
     }
     return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fonts
+
+namespace {
+
+// The forms were laid out for the original's 8 pt system font, about 11 pixels from top to bottom.
+constexpr int FormFontSize = 11;
+// Space between a menu item's caption and its shortcut, as a share of the font size.
+constexpr int MenuGapEms = 2;
+
+void DrawMenuCaption(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align) {
+    fl_font(label->font, label->size);
+    fl_color(static_cast<Fl_Color>(label->color));
+    fl_draw(label->value, x, y, w, h, align, label->image);
+}
+
+void MeasureMenuCaption(const Fl_Label* label, int& w, int& h) {
+    fl_font(label->font, label->size);
+    fl_measure(label->value, w, h);
+    w += MenuGapEms * label->size;
+}
+
+} // namespace
+
+const Fl_Labeltype MenuCaptionLabel = FL_FREE_LABELTYPE;
+
+void UseFormFonts() {
+    FL_NORMAL_SIZE = FormFontSize;
+    // FLTK's own sans face is fontconfig's default, often one much wider than the original's: name the
+    // metrics instead, and let fontconfig find a face that has them.
+    Fl::set_font(FL_HELVETICA, " Helvetica");
+    Fl::set_font(FL_HELVETICA_BOLD, "BHelvetica");
+    Fl::set_labeltype(MenuCaptionLabel, DrawMenuCaption, MeasureMenuCaption);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Wrapping
+
+std::string WrapText(const std::string& text, double maxWidth,
+                     const std::function<double(const std::string&)>& width) {
+    std::string out;
+    std::size_t start = 0;                   // of the line being filled
+    std::size_t breakAt = std::string::npos; // where the line can end at a '/' or a blank
+    auto endLine = [&](std::size_t end) {
+        out.append(text, start, end - start);
+        out += '\n';
+        start = end;
+        breakAt = std::string::npos;
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n') { // the text's own break
+            out.append(text, start, i + 1 - start);
+            start = ++i;
+            breakAt = std::string::npos;
+            continue;
+        }
+        std::size_t n = 1; // the bytes of one UTF-8 character
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+            ++n;
+        while (i > start && width(text.substr(start, i + n - start)) > maxWidth)
+            endLine(breakAt != std::string::npos && breakAt > start ? breakAt : i);
+        i += n;
+        if (c == '/' || c == ' ') breakAt = i;
+    }
+    out.append(text, start, std::string::npos);
+    return out;
+}
+
+std::string WrapMessage(const std::string& text) {
+    fl_message_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    // Lines of at most five eighths of the screen under the pointer leave room for the box's icon and
+    // margins, however wide the screen.
+    int x = 0, y = 0, w = 0, h = 0;
+    Fl::screen_work_area(x, y, w, h, Fl::event_x_root(), Fl::event_y_root());
+    const double limit = std::max(200, w * 5 / 8);
+    return WrapText(text, limit, [](const std::string& line) { return fl_width(line.c_str()); });
 }
 
 void NoCallback(Fl_Widget*, void*) {}
