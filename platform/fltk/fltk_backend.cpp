@@ -130,6 +130,13 @@ void TFltkBackend::TImpl::DestroyPeer(TPeer* peer, bool deleteWidget) {
     }
 }
 
+TFormPeer* TFltkBackend::TImpl::MainMenuForm(const TFormPeer& form) const {
+    TForm* main = Application.MainForm;
+    if (!main || main == &form.FormControl || !main->Enabled()) return nullptr;
+    TFormPeer* peer = FormPeer(*main);
+    return peer && peer->Window->shown() && peer->Window->visible() ? peer : nullptr;
+}
+
 void TFltkBackend::TImpl::ApplyCursor() {
     const Fl_Cursor c = Cursor == TCursor::crHourGlass ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT;
     for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
@@ -168,17 +175,25 @@ int TFltkBackend::TImpl::Dispatch(int event, Fl_Window* window) {
     int result = 1;
     Safely([&] {
         TForm& f = form->FormControl;
-        // Menu shortcuts work from every control of the form, before the control sees the key.
+        // Menu shortcuts work from every control of the form, before the control sees the key, and the
+        // main form's from every other window that is not modal, as the windowing library has it.
+        TFormPeer* mainForm = form->Modal ? nullptr : impl->MainMenuForm(*form);
         const TShortCut shortCut = ShortCutFromEvent();
-        if (f.Menu && shortCut.Key && f.Menu->FindShortCut(shortCut)) {
-            f.Menu->UserShortCut(shortCut);
-            return;
-        }
-        // Alt and a top-level access key opens that menu, whoever has the focus.
+        if (shortCut.Key)
+            for (TFormPeer* owner : {form, mainForm}) {
+                TMainMenu* menu = owner ? owner->FormControl.Menu : nullptr;
+                if (menu && menu->FindShortCut(shortCut)) {
+                    menu->UserShortCut(shortCut);
+                    return;
+                }
+            }
+        // Alt and a top-level access key opens that menu, whoever has the focus: the form's own menu, or
+        // the main form's on a form without one.
         const int state = Fl::event_state();
-        if ((state & FL_ALT) && !(state & FL_CTRL) && IsLive(form->MenuBar) && form->MenuBar->Widget &&
-            form->MenuBar->Widget->visible_r() && form->MenuBar->Widget->handle(FL_SHORTCUT))
-            return;
+        if ((state & FL_ALT) && !(state & FL_CTRL)) {
+            TFormPeer* owner = IsLive(form->MenuBar) ? form : mainForm;
+            if (owner && IsLive(owner->MenuBar) && OpenMenuByAccessKey(*owner->MenuBar)) return;
+        }
         if (f.KeyPreview) {
             impl->RunFormKeys(f);
             if (key.Eaten) return;
