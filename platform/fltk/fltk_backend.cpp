@@ -8,6 +8,7 @@
 #include <FL/fl_ask.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -33,6 +34,42 @@ void ScanForNewControls(void* data) {
             if (impl->Peers.size() != before) f->LayoutChildren();
         }
     });
+}
+
+// Where a control stands for the Tab key: rows from top to bottom, each from left to right. A control
+// joins the row of the topmost control not yet placed when its top lies above that one's middle, so a
+// label or button a few pixels off its edit's line stays on that line.
+void OrderForTab(TPeer& parent) {
+    Fl_Group* group = parent.ChildGroup();
+    if (!group) return;
+    std::vector<TPeer*> peers;
+    std::vector<int> slots;
+    for (TPeer* c : parent.Children) {
+        // The menu bar keeps its place on top.
+        if (dynamic_cast<TMainMenu*>(&c->Control) || !c->Widget || c->Widget->parent() != group) continue;
+        peers.push_back(c);
+        slots.push_back(group->find(c->Widget));
+    }
+    if (peers.size() < 2) return;
+    std::stable_sort(peers.begin(), peers.end(),
+                     [](const TPeer* a, const TPeer* b) { return a->Control.Top < b->Control.Top; });
+    for (std::size_t i = 0; i < peers.size();) {
+        const TControl& first = peers[i]->Control;
+        const int middle = first.Top + std::max(1, first.Height) / 2;
+        std::size_t end = i + 1;
+        while (end < peers.size() && peers[end]->Control.Top < middle)
+            ++end;
+        std::stable_sort(peers.begin() + i, peers.begin() + end,
+                         [](const TPeer* a, const TPeer* b) { return a->Control.Left < b->Control.Left; });
+        i = end;
+    }
+    // FLTK's Tab follows the order of a group's children: the controls go back into the places they held,
+    // in reading order, around the widgets that are no control's (a menu bar, GL panels, page buttons).
+    std::sort(slots.begin(), slots.end());
+    for (TPeer* p : peers)
+        group->remove(p->Widget);
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        group->insert(*peers[i]->Widget, slots[i]);
 }
 
 void ShowPendingMessages(void* data) {
@@ -82,6 +119,7 @@ void TFltkBackend::TImpl::CreateTree(TPeer& peer) {
     if (!wc) return;
     // Copy: a control's sync may not add controls, but be safe against it.
     const std::vector<TControl*> controls = wc->Controls();
+    bool added = false;
     for (TControl* c : controls) {
         auto* child = static_cast<TPeer*>(c->Peer);
         if (!child) {
@@ -92,12 +130,14 @@ void TFltkBackend::TImpl::CreateTree(TPeer& peer) {
             c->Peer = child;
             Peers[c] = std::move(made);
             peer.Children.push_back(child);
+            added = true;
             CreateTree(*child);
             child->Sync();
         } else {
             CreateTree(*child);
         }
     }
+    if (added) OrderForTab(peer);
 }
 
 void TFltkBackend::TImpl::DestroyPeer(TPeer* peer, bool deleteWidget) {
@@ -165,8 +205,9 @@ int TFltkBackend::TImpl::Dispatch(int event, Fl_Window* window) {
     if (!form || Fl::grab() || (Fl::modal() && Fl::modal() != top)) return Fl::handle_(event, window);
 
     // Keys go to the focused widget, which FLTK may still hold in another window when the pointer gave the
-    // keyboard to this one (no window manager: the focus follows the pointer).
-    if (Fl::focus() && !top->contains(Fl::focus()) && !top->take_focus()) Fl::focus(top);
+    // keyboard to this one (no window manager: the focus follows the pointer). A window where nothing has
+    // the focus gives it to its first control, as a form selects its first control when it is activated.
+    if ((!Fl::focus() || !top->contains(Fl::focus())) && !top->take_focus()) Fl::focus(top);
 
     TKeyEvent key;
     key.Form = &form->FormControl;
@@ -419,6 +460,25 @@ void TFltkBackend::Terminate() {
             f->Window->hide();
             f->FormControl.SetShowing(false);
         }
+}
+
+TControl* TFltkBackend::FocusedControl() const {
+    Fl_Widget* focus = Fl::focus();
+    if (!focus) return nullptr;
+    // The innermost control whose widgets hold it (a spin edit's text field is the spin edit's).
+    TControl* found = nullptr;
+    int foundDepth = -1;
+    for (auto& [control, peer] : impl_->Peers) {
+        if (!peer->Widget || !peer->Widget->contains(focus) || dynamic_cast<TFormPeer*>(peer.get())) continue;
+        int depth = 0;
+        for (const TPeer* p = peer.get(); p->Parent; p = p->Parent)
+            ++depth;
+        if (depth > foundDepth) {
+            found = &peer->Control;
+            foundDepth = depth;
+        }
+    }
+    return found;
 }
 
 bool TFltkBackend::Wait(double seconds) {

@@ -44,6 +44,9 @@ class TFltkBackend : public TBackend {
     // Hides every window of the program; Run and every modal loop return.
     void Terminate() override;
 
+    // The control whose widget has the keyboard focus; null when none has it (a GL panel, no window).
+    TControl* FocusedControl() const;
+
     // Handles the events that came in, waiting at most `seconds` for one: for tests that drive the windows
     // themselves. False once no window is shown.
     bool Wait(double seconds);

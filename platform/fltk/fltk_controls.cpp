@@ -161,6 +161,13 @@ template <typename Display> class TMemoWidget : private TTextBufferHolder, publi
   public:
     TMemoWidget(int x, int y, int w, int h) : Display(x, y, w, h) { Display::buffer(&Buffer); }
     Fl_Text_Buffer& Text() { return Buffer; }
+    int handle(int event) override {
+        // Tab and Shift+Tab move the focus on, as in any memo that does not want tabs.
+        if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab &&
+            !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)))
+            return 0;
+        return Display::handle(event);
+    }
 };
 
 class TMemoPeer : public TPeer {

@@ -173,7 +173,13 @@ int TFormWindow::handle(int event) {
         Safely([&] { taken = Owner->DialogKey(); });
         if (taken) return 1;
     }
-    return Fl_Double_Window::handle(event);
+    const int handled = Fl_Double_Window::handle(event);
+    // Tab past the last control comes round to the first (Shift+Tab to the last): FLTK's groups move on
+    // only among several children, and a window of one page control has one.
+    if (!handled && event == FL_KEYBOARD && Fl::event_key() == FL_Tab &&
+        !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)))
+        return take_focus();
+    return handled;
 }
 
 void TFormWindow::resize(int x, int y, int w, int h) {
