@@ -254,6 +254,9 @@ int TFltkBackend::TImpl::Dispatch(int event, Fl_Window* window) {
 TFltkBackend::TFltkBackend() : impl_(std::make_unique<TImpl>(*this)) {
     // The windowing library's forms are laid out for a small font.
     FL_NORMAL_SIZE = 12;
+    // Every window of the program, message boxes and file choosers too, carries one X11 class, by which a
+    // desktop names and groups the program.
+    SetWindowClass(program_invocation_short_name);
     Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
     Fl::event_dispatch(&TImpl::Dispatch);
     Fl::add_check(ScanForNewControls, impl_.get());
@@ -277,6 +280,10 @@ TFltkBackend::~TFltkBackend() {
     for (TFltkGLPanel* panel : impl_->GLPanels)
         delete panel;
     if (Application.HasBackend() && &Application.Backend() == this) Application.SetBackend(nullptr);
+}
+
+void TFltkBackend::SetWindowClass(const std::string& name) {
+    Fl_Window::default_xclass(name.c_str());
 }
 
 TPanel& TFltkBackend::CreateGLPanel(TForm& form, int left, int top, int width, int height) {
