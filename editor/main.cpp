@@ -5,5 +5,7 @@
 
 int main() {
     TFltkBackend backend;
+    // The name a desktop shows and groups the windows under, however the program file is named.
+    backend.SetWindowClass("Velmoran3D");
     return RunEditor(backend);
 }

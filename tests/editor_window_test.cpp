@@ -348,4 +348,155 @@ TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorAndTheBaseLevelTypedInThe
     EXPECT_TRUE(WaitGone("Keys Guide"));
 }
 
+// The keys of the menus, with and without a window manager (openbox; the managed half is skipped without
+// it). Without one the keyboard follows the pointer; with one, a click gives a window the keys and a new
+// window takes them.
+class EditorKeys : public EditorWindows, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or import missing";
+        TXvfb* xvfb = SharedXvfb();
+        ASSERT_NE(xvfb, nullptr) << "Xvfb did not start";
+        if (Managed()) {
+            if (!TWindowManager::Available()) GTEST_SKIP() << "openbox missing";
+            wm_ = std::make_unique<TWindowManager>();
+            ASSERT_TRUE(wm_->Start(*xvfb)) << "openbox did not start";
+        } else {
+            // As if a panel took the top 24 pixels of the screen and a dock the right 24.
+            ASSERT_TRUE(SetWorkArea(*xvfb, {0, 24, xvfb->Width - 24, xvfb->Height - 24}));
+            workAreaSet_ = true;
+        }
+        EditorWindows::SetUp();
+    }
+    void TearDown() override {
+        EditorWindows::TearDown();
+        wm_.reset();
+        if (workAreaSet_) ClearWorkArea(*SharedXvfb());
+    }
+    bool Managed() const { return GetParam(); }
+
+    // The window gets the keys: under a window manager a click gives them, without one the pointer.
+    void KeysTo(const std::string& title, int x, int y) {
+        if (Managed())
+            ClickIn(title, x, y);
+        else
+            PointAt(title, x, y);
+        Pump(0.1);
+    }
+    // Closes a modal window with Escape.
+    void Dismiss(const std::string& title, int x = 20, int y = 20) {
+        if (!Managed()) PointAt(title, x, y);
+        Keys({"Escape"});
+        EXPECT_TRUE(WaitGone(title, 5)) << title;
+    }
+    // A menu pulled down by its access key: its first item chosen with the arrow key and Enter.
+    void FirstItemOf(const std::string& accessKey) {
+        Keys({accessKey});
+        Pump(0.3);
+        Keys({"Down", "Return"});
+    }
+    void ExpectProgramClass(const std::string& title) {
+        const TWindowClass c = WindowClass(*xvfb_, title);
+        EXPECT_EQ(c.Instance, "Velmoran3D") << title;
+        EXPECT_EQ(c.Class, "Velmoran3D") << title;
+    }
+
+    std::unique_ptr<TWindowManager> wm_;
+    bool workAreaSet_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, EditorKeys, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Openbox" : "NoWindowManager";
+                         });
+
+TEST_P(EditorKeys, AccessKeysOpenTheirMenusWhileTheViewHasTheFocus) {
+    const struct {
+        const char* Key;
+        std::string Opens; // the window the menu's first item shows
+        bool Modal;
+    } menus[] = {
+        {"alt+r", RoomDialogCaption, true}, // Rooms > Add Room
+        {"alt+h", "Keys Guide", true},      // Help > Keys Guide
+        {"alt+t", "TEXTURES", false},       // Textures > Show Textures
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.Key);
+        // A click into the view gives it the keyboard focus.
+        ClickIn(MainCaption, ViewWidth / 2, ViewTop + 100);
+        FirstItemOf(m.Key);
+        ASSERT_TRUE(WaitFor(m.Opens, 5)) << m.Key << " did not open its menu";
+        if (m.Modal) Dismiss(m.Opens);
+    }
+    // File > New: the caption of a new project ends in a blank.
+    ClickIn(MainCaption, ViewWidth / 2, ViewTop + 100);
+    FirstItemOf("alt+f");
+    EXPECT_TRUE(WaitFor(MainCaption + " ", 5)) << "alt+f did not open its menu";
+}
+
+TEST_P(EditorKeys, MainMenuKeysWorkFromEveryWindowThatIsNotModal) {
+    constexpr int neighbourY = 24 + 138 + 146 + 11, neighbourX = 70 + 30; // an edit, which takes text keys
+    // Under a window manager the tool window has the keys at start, without one the pointer gives them.
+    if (!Managed()) PointAt(ToolsCaption, neighbourX, neighbourY);
+    Keys({"F1"});
+    ASSERT_TRUE(WaitFor("Keys Guide", 5)) << "F1 from the tool window";
+    Dismiss("Keys Guide");
+
+    // Shift+Insert from the tool window's edit adds a room; the modal room dialog keeps its keys to itself.
+    ClickIn(ToolsCaption, neighbourX, neighbourY);
+    Keys({"shift+Insert"});
+    ASSERT_TRUE(WaitFor(RoomDialogCaption, 5)) << "Shift+Insert from the tool window";
+    KeysTo(RoomDialogCaption, 150, 230);
+    Keys({"F1"});
+    Pump(0.5);
+    EXPECT_FALSE(Visible("Keys Guide")) << "a main-menu key reached the menu past a modal dialog";
+    Dismiss(RoomDialogCaption, 150, 230);
+
+    // Ctrl+T from the tool window, then F1 and Alt+H from the texture viewer.
+    ClickIn(ToolsCaption, neighbourX, neighbourY);
+    Keys({"ctrl+t"});
+    ASSERT_TRUE(WaitFor("TEXTURES", 5)) << "Ctrl+T from the tool window";
+    KeysTo("TEXTURES", 200, 10);
+    Keys({"F1"});
+    ASSERT_TRUE(WaitFor("Keys Guide", 5)) << "F1 from the texture viewer";
+    Dismiss("Keys Guide");
+    KeysTo("TEXTURES", 200, 10);
+    FirstItemOf("alt+h");
+    ASSERT_TRUE(WaitFor("Keys Guide", 5)) << "Alt+H from the texture viewer";
+    Dismiss("Keys Guide");
+}
+
+TEST_P(EditorKeys, EveryWindowHasTheProgramsClassAndStaysInsideTheWorkArea) {
+    ExpectProgramClass(MainCaption);
+    ExpectProgramClass(ToolsCaption);
+    KeysTo(MainCaption, ViewWidth / 2, ViewTop + 100);
+    Keys({"ctrl+t"});
+    ASSERT_TRUE(WaitFor("TEXTURES", 5));
+    Pump(0.3);
+    ExpectProgramClass("TEXTURES");
+
+    // The texture viewer is placed at left 644, 428 wide: it moves inside the work area; the windows that
+    // fit stay where they were put (below a panel on top).
+    const TArea area = WorkArea(*xvfb_);
+    for (const std::string& title : {MainCaption, ToolsCaption, std::string("TEXTURES")}) {
+        const TGeometry g = Geometry(title);
+        ASSERT_TRUE(g.Found()) << title;
+        EXPECT_GE(g.X, area.X) << title;
+        EXPECT_GE(g.Y, area.Y) << title;
+        EXPECT_LE(g.X + g.Width, area.X + area.Width) << title;
+        EXPECT_LE(g.Y + g.Height, area.Y + area.Height) << title;
+    }
+    // (A window manager's frame may move them by its border.)
+    EXPECT_NEAR(Geometry(MainCaption).X, 218, 2);
+    EXPECT_NEAR(Geometry(ToolsCaption).X, 4, 2);
+    // Moved only as far as it must.
+    EXPECT_GE(Geometry("TEXTURES").X + Geometry("TEXTURES").Width, area.X + area.Width - 2);
+
+    KeysTo(MainCaption, ViewWidth / 2, ViewTop + 100);
+    Keys({"F1"});
+    ASSERT_TRUE(WaitFor("Keys Guide", 5));
+    ExpectProgramClass("Keys Guide");
+    Dismiss("Keys Guide");
+}
+
 } // namespace

@@ -190,22 +190,37 @@ TScreenshot Screenshot(const TXvfb& xvfb) {
     return s;
 }
 
+namespace {
+
+// The window named `title` below `from`: a top-level window, or one a window manager's frame holds.
+Window FindNamed(::Display* d, Window from, const std::string& title, int depth) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(d, from, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    for (unsigned i = 0; i < count && !found && depth > 0; ++i)
+        found = FindNamed(d, children[i], title, depth - 1);
+    if (children) XFree(children);
+    return found;
+}
+
+Window FindNamed(::Display* d, const std::string& title) {
+    return FindNamed(d, DefaultRootWindow(d), title, 2);
+}
+
+} // namespace
+
 bool RequestClose(const TXvfb& xvfb, const std::string& title) {
     ::Display* d = XOpenDisplay(xvfb.Display.c_str());
     if (!d) return false;
-    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window target = 0;
-    if (XQueryTree(d, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !target; ++i) {
-            char* name = nullptr;
-            if (XFetchName(d, children[i], &name) && name) {
-                if (title == name) target = children[i];
-                XFree(name);
-            }
-        }
-        if (children) XFree(children);
-    }
+    const Window target = FindNamed(d, title);
     if (target) {
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -219,4 +234,97 @@ bool RequestClose(const TXvfb& xvfb, const std::string& title) {
     }
     XCloseDisplay(d);
     return target != 0;
+}
+
+TWindowClass WindowClass(const TXvfb& xvfb, const std::string& title) {
+    TWindowClass c;
+    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+    if (!d) return c;
+    if (const Window w = FindNamed(d, title)) {
+        XClassHint hint{};
+        if (XGetClassHint(d, w, &hint)) {
+            if (hint.res_name) c.Instance = hint.res_name;
+            if (hint.res_class) c.Class = hint.res_class;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+    }
+    XCloseDisplay(d);
+    return c;
+}
+
+TArea WorkArea(const TXvfb& xvfb) {
+    TArea area{0, 0, xvfb.Width, xvfb.Height};
+    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+    if (!d) return area;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count >= 4) {
+        const long* v = reinterpret_cast<const long*>(data);
+        area = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    }
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return area;
+}
+
+bool SetWorkArea(const TXvfb& xvfb, const TArea& area) {
+    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+    if (!d) return false;
+    const long v[4] = {area.X, area.Y, area.Width, area.Height};
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(v), 4);
+    XCloseDisplay(d);
+    return true;
+}
+
+void ClearWorkArea(const TXvfb& xvfb) {
+    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+    if (!d) return;
+    XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False));
+    XCloseDisplay(d);
+}
+
+bool TWindowManager::Available() {
+    return OnPath("openbox");
+}
+
+bool TWindowManager::Start(const TXvfb& xvfb) {
+    // A mark left by an earlier manager must not pass for this one's.
+    if (::Display* d = XOpenDisplay(xvfb.Display.c_str())) {
+        XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False));
+        XCloseDisplay(d);
+    }
+    // The distribution's configuration, whatever the user's home holds.
+    pid_ = Spawn({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"});
+    if (pid_ < 0) return false;
+    // It manages the screen once it has put up its check window on the root.
+    return PumpUntil(
+        [&] {
+            ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+            if (!d) return false;
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool up = XGetWindowProperty(d, DefaultRootWindow(d),
+                                               XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                            data && count == 1;
+            if (data) XFree(data);
+            XCloseDisplay(d);
+            return up;
+        },
+        10);
+}
+
+TWindowManager::~TWindowManager() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
 }

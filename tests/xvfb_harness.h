@@ -73,6 +73,35 @@ struct TScreenshot {
 };
 TScreenshot Screenshot(const TXvfb& xvfb);
 
+// The X11 class (WM_CLASS: instance and class) of the window titled `title`; empty strings when there is
+// no such window.
+struct TWindowClass {
+    std::string Instance, Class;
+};
+TWindowClass WindowClass(const TXvfb& xvfb, const std::string& title);
+
+// The work area that the root window announces (_NET_WORKAREA), as a desktop's panels leave it: x, y,
+// width, height; the whole screen when none is announced.
+struct TArea {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+TArea WorkArea(const TXvfb& xvfb);
+// Announces a work area (as a panel would make a window manager do), or takes it back.
+bool SetWorkArea(const TXvfb& xvfb, const TArea& area);
+void ClearWorkArea(const TXvfb& xvfb);
+
+// A window manager (openbox) on the display for as long as the object lives.
+class TWindowManager {
+  public:
+    static bool Available();
+    // Starts it and waits until it manages the screen; false when it did not come up.
+    bool Start(const TXvfb& xvfb);
+    ~TWindowManager();
+
+  private:
+    pid_t pid_ = -1;
+};
+
 // Asks the top-level window titled `title` to close, as a window manager's close box does (the
 // WM_DELETE_WINDOW message); false when there is no such window.
 bool RequestClose(const TXvfb& xvfb, const std::string& title);

@@ -9,6 +9,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -34,6 +35,42 @@ void ScanForNewControls(void* data) {
             if (impl->Peers.size() != before) f->LayoutChildren();
         }
     });
+}
+
+// Where a control stands for the Tab key: rows from top to bottom, each from left to right. A control
+// joins the row of the topmost control not yet placed when its top lies above that one's middle, so a
+// label or button a few pixels off its edit's line stays on that line.
+void OrderForTab(TPeer& parent) {
+    Fl_Group* group = parent.ChildGroup();
+    if (!group) return;
+    std::vector<TPeer*> peers;
+    std::vector<int> slots;
+    for (TPeer* c : parent.Children) {
+        // The menu bar keeps its place on top.
+        if (dynamic_cast<TMainMenu*>(&c->Control) || !c->Widget || c->Widget->parent() != group) continue;
+        peers.push_back(c);
+        slots.push_back(group->find(c->Widget));
+    }
+    if (peers.size() < 2) return;
+    std::stable_sort(peers.begin(), peers.end(),
+                     [](const TPeer* a, const TPeer* b) { return a->Control.Top < b->Control.Top; });
+    for (std::size_t i = 0; i < peers.size();) {
+        const TControl& first = peers[i]->Control;
+        const int middle = first.Top + std::max(1, first.Height) / 2;
+        std::size_t end = i + 1;
+        while (end < peers.size() && peers[end]->Control.Top < middle)
+            ++end;
+        std::stable_sort(peers.begin() + i, peers.begin() + end,
+                         [](const TPeer* a, const TPeer* b) { return a->Control.Left < b->Control.Left; });
+        i = end;
+    }
+    // FLTK's Tab follows the order of a group's children: the controls go back into the places they held,
+    // in reading order, around the widgets that are no control's (a menu bar, GL panels, page buttons).
+    std::sort(slots.begin(), slots.end());
+    for (TPeer* p : peers)
+        group->remove(p->Widget);
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        group->insert(*peers[i]->Widget, slots[i]);
 }
 
 void ShowPendingMessages(void* data) {
@@ -83,6 +120,7 @@ void TFltkBackend::TImpl::CreateTree(TPeer& peer) {
     if (!wc) return;
     // Copy: a control's sync may not add controls, but be safe against it.
     const std::vector<TControl*> controls = wc->Controls();
+    bool added = false;
     for (TControl* c : controls) {
         auto* child = static_cast<TPeer*>(c->Peer);
         if (!child) {
@@ -93,12 +131,14 @@ void TFltkBackend::TImpl::CreateTree(TPeer& peer) {
             c->Peer = child;
             Peers[c] = std::move(made);
             peer.Children.push_back(child);
+            added = true;
             CreateTree(*child);
             child->Sync();
         } else {
             CreateTree(*child);
         }
     }
+    if (added) OrderForTab(peer);
 }
 
 void TFltkBackend::TImpl::DestroyPeer(TPeer* peer, bool deleteWidget) {
@@ -131,6 +171,13 @@ void TFltkBackend::TImpl::DestroyPeer(TPeer* peer, bool deleteWidget) {
     }
 }
 
+TFormPeer* TFltkBackend::TImpl::MainMenuForm(const TFormPeer& form) const {
+    TForm* main = Application.MainForm;
+    if (!main || main == &form.FormControl || !main->Enabled()) return nullptr;
+    TFormPeer* peer = FormPeer(*main);
+    return peer && peer->Window->shown() && peer->Window->visible() ? peer : nullptr;
+}
+
 void TFltkBackend::TImpl::ApplyCursor() {
     const Fl_Cursor c = Cursor == TCursor::crHourGlass ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT;
     for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
@@ -159,8 +206,9 @@ int TFltkBackend::TImpl::Dispatch(int event, Fl_Window* window) {
     if (!form || Fl::grab() || (Fl::modal() && Fl::modal() != top)) return Fl::handle_(event, window);
 
     // Keys go to the focused widget, which FLTK may still hold in another window when the pointer gave the
-    // keyboard to this one (no window manager: the focus follows the pointer).
-    if (Fl::focus() && !top->contains(Fl::focus()) && !top->take_focus()) Fl::focus(top);
+    // keyboard to this one (no window manager: the focus follows the pointer). A window where nothing has
+    // the focus gives it to its first control, as a form selects its first control when it is activated.
+    if ((!Fl::focus() || !top->contains(Fl::focus())) && !top->take_focus()) Fl::focus(top);
 
     TKeyEvent key;
     key.Form = &form->FormControl;
@@ -169,17 +217,25 @@ int TFltkBackend::TImpl::Dispatch(int event, Fl_Window* window) {
     int result = 1;
     Safely([&] {
         TForm& f = form->FormControl;
-        // Menu shortcuts work from every control of the form, before the control sees the key.
+        // Menu shortcuts work from every control of the form, before the control sees the key, and the
+        // main form's from every other window that is not modal, as the windowing library has it.
+        TFormPeer* mainForm = form->Modal ? nullptr : impl->MainMenuForm(*form);
         const TShortCut shortCut = ShortCutFromEvent();
-        if (f.Menu && shortCut.Key && f.Menu->FindShortCut(shortCut)) {
-            f.Menu->UserShortCut(shortCut);
-            return;
-        }
-        // Alt and a top-level access key opens that menu, whoever has the focus.
+        if (shortCut.Key)
+            for (TFormPeer* owner : {form, mainForm}) {
+                TMainMenu* menu = owner ? owner->FormControl.Menu : nullptr;
+                if (menu && menu->FindShortCut(shortCut)) {
+                    menu->UserShortCut(shortCut);
+                    return;
+                }
+            }
+        // Alt and a top-level access key opens that menu, whoever has the focus: the form's own menu, or
+        // the main form's on a form without one.
         const int state = Fl::event_state();
-        if ((state & FL_ALT) && !(state & FL_CTRL) && IsLive(form->MenuBar) && form->MenuBar->Widget &&
-            form->MenuBar->Widget->visible_r() && form->MenuBar->Widget->handle(FL_SHORTCUT))
-            return;
+        if ((state & FL_ALT) && !(state & FL_CTRL)) {
+            TFormPeer* owner = IsLive(form->MenuBar) ? form : mainForm;
+            if (owner && IsLive(owner->MenuBar) && OpenMenuByAccessKey(*owner->MenuBar)) return;
+        }
         if (f.KeyPreview) {
             impl->RunFormKeys(f);
             if (key.Eaten) return;
@@ -198,6 +254,9 @@ int TFltkBackend::TImpl::Dispatch(int event, Fl_Window* window) {
 
 TFltkBackend::TFltkBackend() : impl_(std::make_unique<TImpl>(*this)) {
     UseFormFonts();
+    // Every window of the program, message boxes and file choosers too, carries one X11 class, by which a
+    // desktop names and groups the program.
+    SetWindowClass(program_invocation_short_name);
     Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
     Fl::event_dispatch(&TImpl::Dispatch);
     Fl::add_check(ScanForNewControls, impl_.get());
@@ -221,6 +280,10 @@ TFltkBackend::~TFltkBackend() {
     for (TFltkGLPanel* panel : impl_->GLPanels)
         delete panel;
     if (Application.HasBackend() && &Application.Backend() == this) Application.SetBackend(nullptr);
+}
+
+void TFltkBackend::SetWindowClass(const std::string& name) {
+    Fl_Window::default_xclass(name.c_str());
 }
 
 TPanel& TFltkBackend::CreateGLPanel(TForm& form, int left, int top, int width, int height) {
@@ -409,6 +472,25 @@ void TFltkBackend::Terminate() {
             f->Window->hide();
             f->FormControl.SetShowing(false);
         }
+}
+
+TControl* TFltkBackend::FocusedControl() const {
+    Fl_Widget* focus = Fl::focus();
+    if (!focus) return nullptr;
+    // The innermost control whose widgets hold it (a spin edit's text field is the spin edit's).
+    TControl* found = nullptr;
+    int foundDepth = -1;
+    for (auto& [control, peer] : impl_->Peers) {
+        if (!peer->Widget || !peer->Widget->contains(focus) || dynamic_cast<TFormPeer*>(peer.get())) continue;
+        int depth = 0;
+        for (const TPeer* p = peer.get(); p->Parent; p = p->Parent)
+            ++depth;
+        if (depth > foundDepth) {
+            found = &peer->Control;
+            foundDepth = depth;
+        }
+    }
+    return found;
 }
 
 bool TFltkBackend::Wait(double seconds) {

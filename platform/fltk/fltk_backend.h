@@ -22,6 +22,9 @@ class TFltkBackend : public TBackend {
     TFltkBackend(const TFltkBackend&) = delete;
     TFltkBackend& operator=(const TFltkBackend&) = delete;
 
+    // The X11 class (WM_CLASS) of the windows shown from now on; the program's file name until set.
+    void SetWindowClass(const std::string& name);
+
     // A GL panel at (left, top) of the form's client area. It keeps its distance to the right and bottom
     // edges of the client area when the form is resized, takes the keyboard focus on a click and when its
     // form is shown, and passes the keys it gets to the form's key events.
@@ -43,6 +46,9 @@ class TFltkBackend : public TBackend {
     void Run() override;
     // Hides every window of the program; Run and every modal loop return.
     void Terminate() override;
+
+    // The control whose widget has the keyboard focus; null when none has it (a GL panel, no window).
+    TControl* FocusedControl() const;
 
     // Handles the events that came in, waiting at most `seconds` for one: for tests that drive the windows
     // themselves. False once no window is shown.

@@ -163,6 +163,13 @@ template <typename Display> class TMemoWidget : private TTextBufferHolder, publi
     Fl_Text_Buffer& Text() { return Buffer; }
     // The width that lines have before they wrap, as the last layout left it.
     int TextAreaWidth() const { return Display::text_area.w; }
+    int handle(int event) override {
+        // Tab and Shift+Tab move the focus on, as in any memo that does not want tabs.
+        if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab &&
+            !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)))
+            return 0;
+        return Display::handle(event);
+    }
 };
 
 class TMemoPeer : public TPeer {

@@ -30,6 +30,16 @@ template <typename Fn> void ForEachControl(const TWinControl& parent, Fn fn) {
     }
 }
 
+// A window whose place runs past the work area of its screen (a form laid out for a wider screen) moves
+// inside it, as far as it must; one that fits stays where the form puts it.
+void KeepOnScreen(TForm& form, int w, int h) {
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    Fl::screen_work_area(sx, sy, sw, sh, Fl::screen_num(form.Left, form.Top, w, h));
+    if (sw <= 0 || sh <= 0) return;
+    form.Left = std::max(sx, std::min(form.Left, sx + sw - w));
+    form.Top = std::max(sy, std::min(form.Top, sy + sh - h));
+}
+
 } // namespace
 
 TFormPeer::TFormPeer(TForm& form, TFltkBackend::TImpl& backend)
@@ -63,6 +73,8 @@ void TFormPeer::Sync() {
     const int ch =
         std::max(1, FormControl.ClientHeight > 0 ? FormControl.ClientHeight : Window->h() - MenuHeight());
     const int h = ch + MenuHeight();
+    // Placed anew each time it is about to show; a shown window stays where the user moved it.
+    if (!Window->shown()) KeepOnScreen(FormControl, cw, h);
     if (Window->x() != FormControl.Left || Window->y() != FormControl.Top || Window->w() != cw ||
         Window->h() != h)
         Window->resize(FormControl.Left, FormControl.Top, cw, h);
@@ -173,7 +185,13 @@ int TFormWindow::handle(int event) {
         Safely([&] { taken = Owner->DialogKey(); });
         if (taken) return 1;
     }
-    return Fl_Double_Window::handle(event);
+    const int handled = Fl_Double_Window::handle(event);
+    // Tab past the last control comes round to the first (Shift+Tab to the last): FLTK's groups move on
+    // only among several children, and a window of one page control has one.
+    if (!handled && event == FL_KEYBOARD && Fl::event_key() == FL_Tab &&
+        !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)))
+        return take_focus();
+    return handled;
 }
 
 void TFormWindow::resize(int x, int y, int w, int h) {

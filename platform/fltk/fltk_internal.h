@@ -132,6 +132,9 @@ std::unique_ptr<TPeer> NewPeer(TControl& control, TPeer* parent);
 std::unique_ptr<TPeer> NewPlainPeer(TControl& control, TPeer* parent);
 std::unique_ptr<TPeer> NewContainerPeer(TControl& control, TPeer* parent);
 std::unique_ptr<TPeer> NewMenuPeer(TControl& control, TPeer* parent);
+// Pulls down the menu of the bar (a main menu's peer) whose access key the current key event is; false
+// when none has it.
+bool OpenMenuByAccessKey(TPeer& menuBar);
 
 class TFormWindow;
 
@@ -223,6 +226,8 @@ struct TFltkBackend::TImpl {
     void CreateTree(fltkui::TPeer& peer);
     fltkui::TFormPeer* FormPeer(const TForm& form) const;
     fltkui::TFormPeer* FormOfWindow(Fl_Window* window) const;
+    // The main form, shown, when form is another one: its menu serves the keys of form too.
+    fltkui::TFormPeer* MainMenuForm(const fltkui::TFormPeer& form) const;
     void DestroyPeer(fltkui::TPeer* peer, bool deleteWidget);
     void ApplyCursor();
 

@@ -5,6 +5,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 
+#include <cctype>
 #include <deque>
 
 #include "platform/fltk/fltk_internal.h"
@@ -20,6 +21,8 @@ class TMenuBarWidget : public Fl_Menu_Bar {
     TMenuBarWidget(int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h) {}
     TMenuPeer* Owner = nullptr;
     int Open = 0; // a menu of the bar is pulled down
+    // Pulls down the top-level menu whose access key the current key event is, in either letter case.
+    bool OpenByAccessKey();
 
   protected:
     int handle(int event) override;
@@ -138,12 +141,36 @@ int TMenuBarWidget::handle(int event) {
     return Fl_Menu_Bar::handle(event);
 }
 
+bool TMenuBarWidget::OpenByAccessKey() {
+    // FLTK's own match of "&File" wants the letter's case as written, which Alt+F does not give; the key's
+    // symbol is the lower-case letter whatever the case.
+    const int key = Fl::event_key();
+    if (key <= 0 || key >= 0x80 || !std::isalnum(key) || !IsLive(Owner) || !visible_r()) return false;
+    if (!Open) Owner->Rebuild();
+    const Fl_Menu_Item* items = menu();
+    for (const Fl_Menu_Item* m = items; m && m->text; m = m->next()) {
+        const unsigned letter = label_shortcut(m->text);
+        if (!m->visible() || !m->active() || letter >= 0x80 || std::tolower(int(letter)) != key) continue;
+        ++Open;
+        const Fl_Menu_Item* chosen = m->submenu() ? items->pulldown(x(), y(), w(), h(), m, this, nullptr, 1) : m;
+        picked(chosen);
+        --Open;
+        return true;
+    }
+    return false;
+}
+
 void TMenuBarWidget::draw() {
     if (!Open && IsLive(Owner)) Owner->Rebuild();
     Fl_Menu_Bar::draw();
 }
 
 } // namespace
+
+bool OpenMenuByAccessKey(TPeer& menuBar) {
+    auto* peer = dynamic_cast<TMenuPeer*>(&menuBar);
+    return peer && peer->Bar && peer->Bar->OpenByAccessKey();
+}
 
 std::unique_ptr<TPeer> NewMenuPeer(TControl& control, TPeer* parent) {
     if (auto* m = dynamic_cast<TMainMenu*>(&control)) return std::make_unique<TMenuPeer>(*m, parent);
