@@ -163,13 +163,20 @@ void Attach(TChooser& c) {
         c.Show->callback(FilterChosen, &c);
         c.Show->value(0);
         c.List->filter(c.Filters.front().Pattern.c_str());
-        // The choice shows the whole of its longest description: the window grows by what is missing.
+        // The choice shows the whole of its longest description: the window grows by what is missing, and
+        // says so to a window manager (which otherwise keeps the width FLTK's chooser was made with).
         fl_font(c.Show->textfont(), c.Show->textsize());
         int widest = 0;
         for (const TFltkFileFilter& f : c.Filters)
             widest = std::max(widest, int(fl_width(f.Description.c_str())));
         const int missing = widest + 30 - c.Show->w();
-        if (missing > 0) c.Window->size(std::min(c.Window->w() + missing, Fl::w()), c.Window->h());
+        if (missing > 0) {
+            const int width = std::min(c.Window->w() + missing, Fl::w());
+            c.Window->size(width, c.Window->h());
+            const Fl_Widget* grows = c.Window->resizable();
+            const int height = grows ? c.Window->h() - grows->h() + std::min(grows->h(), 100) : c.Window->h();
+            c.Window->size_range(width, height);
+        }
     }
     if (c.Name) {
         c.NameCallback = c.Name->callback();
