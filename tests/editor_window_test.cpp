@@ -1,6 +1,6 @@
 // The real program, run as a process of its own under an Xvfb of the test's, driven with xdotool as a user
 // drives it: start-up and shut-down, rooms added through the room dialog and seen in the view, and the
-// whole road of a build, from the base level typed in the build dialog to the level file read back.
+// whole road of a build, from the base level typed into Open Base's file chooser to the level file read back.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +181,8 @@ class EditorWindows : public ::testing::Test {
         for (const fs::path& from :
              {program, program.parent_path() / "floor.dat", program.parent_path() / "solid.bmp"})
             fs::copy_file(from, fs::path(dir_.Path()) / from.filename());
+        // FLTK's file chooser keeps its settings under the home folder.
+        ::setenv("HOME", dir_.Path().c_str(), 1);
         program_ = std::make_unique<TBackground>(std::vector<std::string>{dir_.File(program.filename())});
         ASSERT_TRUE(program_->Started());
         ASSERT_TRUE(WaitFor(MainCaption)) << "no main window";
@@ -288,7 +290,7 @@ TEST_F(EditorWindows, TwoRoomsAddedThroughTheRoomDialogShowInTheView) {
     EXPECT_NEAR(count(after, v.X, v.Y, v.Width, v.Height, 0, 255, 0), greenBefore, greenBefore / 10);
 }
 
-TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorAndTheBaseLevelTypedInTheBuildDialog) {
+TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorOnTheBaseLevelTypedIntoOpenBasesChooser) {
     const std::string base = dir_.File("base.phd"), out = dir_.File("built.phd");
     EmitLevelFile(base, SampleLevel(gkTR1), gkTR1);
 
@@ -312,13 +314,23 @@ TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorAndTheBaseLevelTypedInThe
     EXPECT_EQ(unpainted.CountIn(v.X, v.Y, v.Width, v.Height, 0, 255, 255), 0);
     EXPECT_GT(painted.CountIn(v.X, v.Y, v.Width, v.Height, 0, 255, 255), 20);
 
-    // Build Level: the base level and the output name typed into the dialog, Enter builds. (FLTK's file
-    // chooser of Open Base mixes typed text with its own completion under xdotool: the base goes in here.)
+    // Open Base: the base level's whole path typed into the chooser at a person's pace, then Enter; the
+    // build dialog's base-level edit takes it.
+    PointAt(MainCaption, ViewWidth / 2, ViewTop + 20);
+    Keys({"ctrl+b"});
+    ASSERT_TRUE(WaitFor("Open"));
+    PointAt("Open", 60, 60);
+    Pump(0.3);
+    ASSERT_EQ(Xdotool({"type", "--delay", "30", base}), 0);
+    Keys({"Return"});
+    ASSERT_TRUE(WaitGone("Open"));
+    Pump(0.3);
+
+    // Build Level: the output name typed into the dialog, Enter builds.
     PointAt(MainCaption, ViewWidth / 2, ViewTop + 20);
     Keys({"F10"});
     ASSERT_TRUE(WaitFor(BuildDialogCaption));
     Pump(0.2);
-    TypeInto(BuildDialogCaption, 8 + 106 + 100, 78 + 20 + 11, base);
     TypeInto(BuildDialogCaption, 112 + 150, 242 + 11, out);
     Keys({"Return"});
     ASSERT_TRUE(WaitGone(BuildDialogCaption));
@@ -329,7 +341,7 @@ TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorAndTheBaseLevelTypedInThe
     std::string message;
     ASSERT_EQ(ReadLevelFile(*back, out, &message), lfDone) << message;
     EXPECT_EQ(back->NumRooms, 2);
-    // The base level's object textures come along: the typed base was used.
+    // The base level's object textures come along: the base opened through the chooser was used.
     TLevelPtr sample = NewLevel();
     ASSERT_EQ(ReadLevelFile(*sample, base), lfDone);
     EXPECT_EQ(back->NumObjectTextures, sample->NumObjectTextures);

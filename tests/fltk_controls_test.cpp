@@ -1,12 +1,19 @@
 // The FLTK backend of the control model under an Xvfb of its own: forms made from the model, driven with
 // xdotool as a user would, and what the model saw.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/fltk/fltk_backend.h"
+#include "platform/fltk/fltk_window.h"
 #include "test_support.h"
 #include "xvfb_harness.h"
 
@@ -541,13 +548,53 @@ TEST_F(FltkControls, ASaveDialogGivesTheFullPathWithTheDefaultExtensionAndAsksBe
     EXPECT_EQ(save.FileName, dir.File("old"));
 }
 
-TEST(FltkFileFilter, FiltersBecomeFltkPatternsAndDefaultExtensionsAreAddedToBareNames) {
-    EXPECT_EQ(FltkFileFilter("Velmoran3d 's File  (*.VLM)|*.vlm"), "Velmoran3d 's File  (*.VLM)\t*.vlm");
-    EXPECT_EQ(FltkFileFilter("All Tomb Raider Files (*.phd, *.tub, *.tr2)|*.phd;*.tub;*.tr2|All|*"),
-              "All Tomb Raider Files (*.phd, *.tub, *.tr2)\t{*.phd,*.tub,*.tr2}\nAll\t*");
-    EXPECT_EQ(FltkFileFilter(""), "");
-    EXPECT_EQ(FltkFileFilter("No pattern|"), "");
+// The seven file dialogs of the editor (Open, Save, Open Base, the items, meshes, script and output
+// Browse buttons), and a folder of names each filter must or must not list.
+struct TEditorFilter {
+    const char* Filter;
+    const char* Description;
+    std::set<std::string> Listed;
+};
+const std::vector<std::string>& MixedNames() {
+    static const std::vector<std::string> names{
+        "a.phd", "B.PHD", "c.tr2",  "D.TR2", "e.tub", "F.TUB", "g.Tr2",  "x.vlm",   "X.VLM",     "y.Vlm",
+        "i.itm", "J.ITM", "m.msh",  "N.MSH", "s.scp", "T.SCP", "phd",    "a.phdx",  "a.phd.bak", "phd.txt",
+        "xphd",  "a.tr",  "a.tr22", "tr2",   "vlm",   "myvlm", "x.vlm~", "itm.txt", "a.ms",      "scp"};
+    return names;
+}
+const std::vector<TEditorFilter>& EditorFilters() {
+    static const std::set<std::string> levels{"a.phd", "B.PHD", "c.tr2", "D.TR2", "e.tub", "F.TUB", "g.Tr2"};
+    static const std::vector<TEditorFilter> filters{
+        {"Velmoran3d 's File  (*.VLM)|*.vlm", "Velmoran3d 's File  (*.VLM)", {"x.vlm", "X.VLM", "y.Vlm"}},
+        {"Velmoran3d 's File  (*.VLM)|*.vlm", "Velmoran3d 's File  (*.VLM)", {"x.vlm", "X.VLM", "y.Vlm"}},
+        {"All Tomb Raider Files (*.phd, *.tub, *.tr2)|*.phd;*.tub;*.tr2",
+         "All Tomb Raider Files (*.phd, *.tub, *.tr2)", levels},
+        {"XebItem file format  (*.itm)|*.itm", "XebItem file format  (*.itm)", {"i.itm", "J.ITM"}},
+        {"Sorvu file format  (*.msh)|*.msh", "Sorvu file format  (*.msh)", {"m.msh", "N.MSH"}},
+        {"All Tomb Raider Files  (*.phd, *.tub, *.tr2)|*.phd;*.tub;*.tr2",
+         "All Tomb Raider Files  (*.phd, *.tub, *.tr2)", levels},
+        {"Scripting File  (*.scp)|*.scp", "Scripting File  (*.scp)", {"s.scp", "T.SCP"}},
+    };
+    return filters;
+}
 
+TEST(FltkFileFilter, EachEditorFilterShowsItsDescriptionAndListsExactlyItsFilesInEitherCase) {
+    for (const TEditorFilter& f : EditorFilters()) {
+        const std::vector<TFltkFileFilter> entries = FltkFileFilters(f.Filter);
+        ASSERT_EQ(entries.size(), 1u) << f.Filter;
+        EXPECT_EQ(entries[0].Description, f.Description);
+        for (const std::string& name : MixedNames())
+            EXPECT_EQ(FltkPatternMatches(name, entries[0].Pattern), f.Listed.count(name) == 1)
+                << f.Description << " / " << entries[0].Pattern << ": " << name;
+    }
+    // Several entries; a set in brackets stays a set; an entry without a pattern is left out.
+    EXPECT_EQ(FltkFileFilters("Levels|*.phd;*.tr2|Any|*|None|"),
+              (std::vector<TFltkFileFilter>{{"Levels", "{*.[pP][hH][dD],*.[tT][rR]2}"}, {"Any", "*"}}));
+    EXPECT_EQ(FltkFileFilters("Backups|*.[ab]k"), (std::vector<TFltkFileFilter>{{"Backups", "*.[ab][kK]"}}));
+    EXPECT_TRUE(FltkFileFilters("").empty());
+}
+
+TEST(FltkFileFilter, DefaultExtensionsAreAddedToBareNames) {
     struct TCase {
         const char* Path;
         const char* Ext;
@@ -559,6 +606,117 @@ TEST(FltkFileFilter, FiltersBecomeFltkPatternsAndDefaultExtensionsAreAddedToBare
           TCase{"/tmp/.a", "vlm", "/tmp/.a.vlm"}, TCase{"/tmp/a", "", "/tmp/a"},
           TCase{"/tmp/a", ".scp", "/tmp/a.scp"}})
         EXPECT_EQ(WithDefaultExtension(c.Path, c.Ext), c.Want) << c.Path << " + " << c.Ext;
+}
+
+// Runs the dialog; while its chooser is shown, keeps what it shows, and has xdotool act on it once it is
+// up (its keys go to the file-name field, which has the focus). A chooser still up long after that (a
+// name it refused) gets Escape, so that the test fails instead of waiting for ever.
+TFileChooserView RunChooser(TFileDialog& dialog, const std::string& title, const std::string& keys,
+                            bool& chosen) {
+    using Clock = std::chrono::steady_clock;
+    TFileChooserView seen;
+    bool done = false;
+    std::vector<pid_t> escapes;
+    auto deadline = Clock::now() + std::chrono::seconds(15);
+    FltkRepeat(0.05, [&] {
+        if (done) return true;
+        const TFileChooserView view = ShownFileChooser();
+        if (view.Shown && escapes.empty()) seen = view;
+        if (Clock::now() > deadline) {
+            escapes.push_back(Spawn({"xdotool", "key", "Escape"}));
+            deadline = Clock::now() + std::chrono::seconds(1);
+        }
+        return false;
+    });
+    TBackground act({"sh", "-c",
+                     "xdotool search --sync --onlyvisible --name '^" + title +
+                         "$' mousemove --window %1 60 60 && sleep 0.3 && " + keys});
+    chosen = dialog.Execute();
+    act.Wait(20);
+    done = true;
+    Pump(0.1);
+    for (const pid_t pid : escapes)
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return seen;
+}
+
+std::set<std::string> ListedFiles(const TFileChooserView& view) {
+    std::set<std::string> files;
+    for (const std::string& name : view.Names)
+        if (name.empty() || name.back() != '/') files.insert(name);
+    return files;
+}
+
+// The working folder for the life of the object.
+struct TWorkingFolder {
+    explicit TWorkingFolder(const std::string& path) : Old(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~TWorkingFolder() { std::filesystem::current_path(Old); }
+    std::filesystem::path Old;
+};
+
+TEST_F(FltkControls, TheChoosersOfOpenAndOpenBaseListEveryFileOfTheirFilterInEitherCase) {
+    TTempDir dir;
+    ::setenv("HOME", dir.Path().c_str(), 1);
+    for (const std::string& name : MixedNames())
+        WriteBytes(dir.File(name), {1});
+    std::filesystem::create_directory(dir.File("levels.phd"));
+    TControlsForm main;
+    main.Show();
+    // The editor's Open (OpenDialog1) and Open Base (OpenDialog2), first shown in the working folder.
+    TWorkingFolder here(dir.Path());
+    TOpenDialog open;
+    open.Filter = EditorFilters()[0].Filter;
+    open.DefaultExt = "Vlm";
+    open.Title = "Open VLM file";
+    open.Options = ofHideReadOnly | ofFileMustExist | ofEnableSizing;
+    TOpenDialog base;
+    base.Filter = EditorFilters()[2].Filter;
+    for (auto [dialog, title, want] : {std::tuple{&open, "Open VLM file", &EditorFilters()[0]},
+                                       std::tuple{&base, "Open", &EditorFilters()[2]}}) {
+        bool chosen = true;
+        const TFileChooserView view = RunChooser(*dialog, title, "xdotool key Escape", chosen);
+        EXPECT_FALSE(chosen);
+        ASSERT_TRUE(view.Shown) << title;
+        EXPECT_EQ(view.Title, title);
+        EXPECT_EQ(view.Filter, want->Description);
+        EXPECT_EQ(ListedFiles(view), want->Listed) << title;
+        // Folders are listed whatever their names.
+        EXPECT_NE(std::find(view.Names.begin(), view.Names.end(), "levels.phd/"), view.Names.end());
+    }
+}
+
+TEST_F(FltkControls, APathOrANameTypedIntoTheChooserAtAPersonsPaceOpensThatFile) {
+    TTempDir dir;
+    ::setenv("HOME", dir.Path().c_str(), 1);
+    std::filesystem::create_directories(dir.File("user/levels"));
+    for (const char* name : {"user/levels/x.tr2", "user/levels/y.TR2", "user/a.phd", "user/levels/x.tr22"})
+        WriteBytes(dir.File(name), {1});
+    TControlsForm main;
+    main.Show();
+    TOpenDialog base;
+    base.Filter = EditorFilters()[2].Filter;
+    struct TCase {
+        std::string Start, Typed, Want;
+    };
+    // The chooser opens with the field's text selected: typed over at once, then Enter.
+    for (const TCase& c : {
+             // A whole path, from a chooser that shows another folder.
+             TCase{dir.File("user/a.phd"), dir.File("user/levels/x.tr2"), dir.File("user/levels/x.tr2")},
+             // A bare name counts in the folder shown, not the working folder.
+             TCase{dir.File("user/levels/x.tr2"), "y.TR2", dir.File("user/levels/y.TR2")},
+             // A name and a folder below the one shown.
+             TCase{dir.File("user/a.phd"), "levels/x.tr2", dir.File("user/levels/x.tr2")},
+         }) {
+        base.FileName = c.Start;
+        bool chosen = false;
+        const TFileChooserView view = RunChooser(
+            base, "Open", "xdotool type --delay 30 '" + c.Typed + "' && sleep 0.3 && xdotool key Return",
+            chosen);
+        ASSERT_TRUE(chosen) << c.Typed << ": the chooser showed " << view.FileName;
+        EXPECT_EQ(base.FileName, c.Want) << c.Typed;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
 
@@ -71,8 +72,26 @@ class TFltkApplication {
     TFltkBackend Backend;
 };
 
-// The file dialog's filter ("Desc|*.a;*.b|Desc2|*.c") in FLTK's form ("Desc\t{*.a,*.b}\nDesc2\t*.c").
-std::string FltkFileFilter(const std::string& filter);
+// One entry of a file chooser's "Show" list: the text it shows and the pattern of the files it lists.
+struct TFltkFileFilter {
+    std::string Description;
+    std::string Pattern;
+    bool operator==(const TFltkFileFilter&) const = default;
+};
+// The file dialog's filter ("Desc|*.a;*.b|Desc2|*.c") as the chooser's entries, each letter of a pattern
+// in either case: {"Desc", "{*.[aA],*.[bB]}"}, {"Desc2", "*.[cC]"}.
+std::vector<TFltkFileFilter> FltkFileFilters(const std::string& filter);
+// Whether the chooser's own matching takes the file name for the pattern.
+bool FltkPatternMatches(const std::string& name, const std::string& pattern);
+
+// The file chooser now shown, as a person sees it (for tests): its title, the entry its "Show" choice
+// shows, the names its list shows (folders end in "/") and the text of its file-name field.
+struct TFileChooserView {
+    bool Shown = false;
+    std::string Title, Filter, FileName;
+    std::vector<std::string> Names;
+};
+TFileChooserView ShownFileChooser();
 // Whether the last part of path has an extension (a dot after its first character).
 bool HasFileExtension(const std::string& path);
 // path with "." + ext appended when it has no extension and ext is not empty.

@@ -43,3 +43,23 @@ bool FltkWait(double seconds) {
 void FltkRun() {
     Fl::run();
 }
+
+namespace {
+struct TRepeat {
+    double Seconds;
+    std::function<bool()> Fn;
+};
+
+void RunRepeat(void* data) {
+    auto* r = static_cast<TRepeat*>(data);
+    if (r->Fn()) {
+        delete r;
+        return;
+    }
+    Fl::repeat_timeout(r->Seconds, RunRepeat, r);
+}
+} // namespace
+
+void FltkRepeat(double seconds, std::function<bool()> fn) {
+    Fl::add_timeout(seconds, RunRepeat, new TRepeat{seconds, std::move(fn)});
+}

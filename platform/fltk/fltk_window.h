@@ -2,6 +2,7 @@
 // out of its callers; only this folder includes FLTK.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,5 +28,8 @@ class TFltkForm : public TForm {
 
 // Runs the event loop for at most `seconds`; false once no window is shown.
 bool FltkWait(double seconds);
+// Runs fn every `seconds` on the event loop, also inside modal loops, until it returns true: tests look at
+// windows that a modal loop shows.
+void FltkRepeat(double seconds, std::function<bool()> fn);
 // Runs the event loop until the last window closes.
 void FltkRun();
