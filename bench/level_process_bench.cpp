@@ -116,7 +116,8 @@ TRun Run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s failed\n", argv[0]);
         std::exit(1);
     }
-    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_minflt + usage.ru_majflt};
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            usage.ru_minflt + usage.ru_majflt};
 }
 
 template <class T> T Median(std::vector<T> v) {
@@ -188,7 +189,8 @@ int Compare(const char* self, int runs, const char* beforeDir) {
     const TBuild build{XEBITEM_PATH, self};
     TBuild before;
     if (beforeDir) {
-        before = {std::string(beforeDir) + "/itemtool/XEBITEM", std::string(beforeDir) + "/bench/bench_level_process"};
+        before = {std::string(beforeDir) + "/itemtool/XEBITEM",
+                  std::string(beforeDir) + "/bench/bench_level_process"};
         std::printf("before: %s, after: this build; the durable copy is the same code for both\n", beforeDir);
     }
     for (const char* ext : {".phd", ".tub", ".tr2"})

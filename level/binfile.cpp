@@ -186,7 +186,8 @@ void TFileReader::ReadBytes(void* dst, std::size_t n) {
         }
         // The buffer is empty: a large record goes straight into its place, a small one through it.
         const bool direct = n - done >= BufferSize;
-        const std::size_t got = direct ? ReadSome(out + done, n - done) : ReadSome(buffer_.data(), BufferSize);
+        const std::size_t got =
+            direct ? ReadSome(out + done, n - done) : ReadSome(buffer_.data(), BufferSize);
         if (got == 0) {
             // The file has shrunk since it was looked at: the part read is zeroed again, so that no
             // stray bytes stay behind a count that was never set (the level reader reads into a cleared

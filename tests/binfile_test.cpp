@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +78,8 @@ namespace {
 
 std::vector<std::uint8_t> Pattern(std::size_t n) {
     std::vector<std::uint8_t> bytes(n);
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     return bytes;
 }
 
@@ -155,7 +156,8 @@ TEST(Files, EmptyFilesFoldersPipesAndFilesLargerThanTheySay) {
     const std::string empty = dir.File("empty.phd");
     WriteBytes(empty, {});
     EXPECT_TRUE(LoadFile(empty).empty());
-    EXPECT_EQ(ErrorOf([&] { TFileReader(empty).Read<std::uint32_t>(); }), "Read beyond end of file: " + empty);
+    EXPECT_EQ(ErrorOf([&] { TFileReader(empty).Read<std::uint32_t>(); }),
+              "Read beyond end of file: " + empty);
     EXPECT_FALSE(TFileReader(empty).Has(1, 1));
 
     EXPECT_EQ(ErrorOf([&] { LoadFile(dir.Path()); }), "File access denied: " + dir.Path());
