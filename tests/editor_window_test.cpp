@@ -307,11 +307,15 @@ TEST_F(EditorWindows, BuildsALevelFromTwoRoomsWithADoorOnTheBaseLevelTypedIntoOp
     TypeInto(ToolsCaption, 100 + 35, 24 + 226 + 42 + 11, "2");
     const TScreenshot unpainted = Screenshot(*xvfb_);
     ClickIn(MainCaption, ViewWidth / 2 - 30, MenuBarHeight + 340);
-    Pump(0.3);
-    const TScreenshot painted = Screenshot(*xvfb_);
     const TGeometry v = View();
-    // A side portal shows in cyan.
+    // A side portal shows in cyan, once the program has drawn the view again (a slow build takes a while).
     EXPECT_EQ(unpainted.CountIn(v.X, v.Y, v.Width, v.Height, 0, 255, 255), 0);
+    TScreenshot painted;
+    for (int i = 0; i < 10; ++i) {
+        Pump(0.3);
+        painted = Screenshot(*xvfb_);
+        if (painted.CountIn(v.X, v.Y, v.Width, v.Height, 0, 255, 255) > 20) break;
+    }
     EXPECT_GT(painted.CountIn(v.X, v.Y, v.Width, v.Height, 0, 255, 255), 20);
 
     // Open Base: the base level's whole path typed into the chooser at a person's pace, then Enter; the

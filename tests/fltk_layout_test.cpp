@@ -267,12 +267,12 @@ struct TMenuCapture {
     TScreenshot Shot;
     TBox Box;
     bool Done = false;
-    int Tries = 0;
+    int Tries = 0; // waiting for the menu to open
     std::vector<std::unique_ptr<TBackground>> Keys;
 };
 
-// Runs inside the menu's own loop: looks at the menu once it is drawn, then closes it with Escape (again
-// while it stays open).
+// Runs inside the menu's own loop: looks at the menu once it is drawn, then closes it with Escape (again,
+// a few times, while it stays open). Waits about five seconds for the menu to open.
 void CaptureMenu(void* data) {
     auto* m = static_cast<TMenuCapture*>(data);
     Fl_Window* menu = OpenMenu();
@@ -282,10 +282,11 @@ void CaptureMenu(void* data) {
         m->Shot = Screenshot(*m->Xvfb);
         m->Done = true;
     }
-    if (menu && ++m->Tries < 10)
+    if (menu && m->Keys.size() < 5)
         m->Keys.push_back(
             std::make_unique<TBackground>(std::vector<std::string>{"xdotool", "key", "Escape"}));
-    if (menu || (!m->Done && ++m->Tries < 10)) Fl::repeat_timeout(menu ? 1.0 : 0.2, CaptureMenu, data);
+    if (menu ? m->Keys.size() < 5 : !m->Done && ++m->Tries < 25)
+        Fl::repeat_timeout(menu ? 1.0 : 0.2, CaptureMenu, data);
 }
 
 // ---------------------------------------------------------------------------------------------------------
