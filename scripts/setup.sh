@@ -4,6 +4,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
+  openbox
 )
 
 ensure_packages() {
