@@ -400,7 +400,8 @@ class EditorKeys : public EditorWindows, public ::testing::WithParamInterface<bo
         const bool down = PumpUntil(
             [&] {
                 for (const TArea& a : PopupWindows(*xvfb_))
-                    if (a.X >= main.X && a.X < main.X + main.Width && std::abs(a.Y - main.Y) <= 30 + MenuBarHeight)
+                    if (a.X >= main.X && a.X < main.X + main.Width &&
+                        std::abs(a.Y - main.Y) <= 30 + MenuBarHeight)
                         return true;
                 return false;
             },

@@ -298,8 +298,8 @@ std::vector<TArea> PopupWindows(const TXvfb& xvfb) {
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(d, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
-                a.width > 1 && a.height > 1)
+            if (XGetWindowAttributes(d, children[i], &a) && a.override_redirect &&
+                a.map_state == IsViewable && a.width > 1 && a.height > 1)
                 found.push_back({a.x, a.y, a.width, a.height});
         }
         if (children) XFree(children);
