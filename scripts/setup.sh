@@ -5,6 +5,7 @@ PACKAGES=(
   libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   fonts-urw-base35
+  openbox
 )
 
 ensure_packages() {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -405,11 +406,29 @@ class EditorKeys : public EditorWindows, public ::testing::WithParamInterface<bo
         Keys({"Escape"});
         EXPECT_TRUE(WaitGone(title, 5)) << title;
     }
-    // A menu pulled down by its access key: its first item chosen with the arrow key and Enter.
-    void FirstItemOf(const std::string& accessKey) {
+    // A menu of the main window pulled down by its access key, its first item chosen with the arrow key and
+    // Enter; false when no menu came down below the menu bar.
+    bool FirstItemOf(const std::string& accessKey) {
+        const TGeometry main = Geometry(MainCaption);
         Keys({accessKey});
-        Pump(0.3);
-        Keys({"Down", "Return"});
+        // (The pulled-down menu is a window of its own at the top of the main window; how high a window
+        // manager's frame puts that differs, so the test allows a title bar's height either way.)
+        const bool down = PumpUntil(
+            [&] {
+                for (const TArea& a : PopupWindows(*xvfb_))
+                    if (a.X >= main.X && a.X < main.X + main.Width &&
+                        std::abs(a.Y - main.Y) <= 30 + MenuBarHeight)
+                        return true;
+                return false;
+            },
+            5);
+        if (down) Keys({"Down", "Return"});
+        return down;
+    }
+    // A window that has just come up gets the keys: a window manager gives them, without one the pointer.
+    void PointIfUnmanaged(const std::string& title, int x, int y) {
+        if (!Managed()) PointAt(title, x, y);
+        Pump(0.1);
     }
     void ExpectProgramClass(const std::string& title) {
         const TWindowClass c = WindowClass(*xvfb_, title);
@@ -440,14 +459,14 @@ TEST_P(EditorKeys, AccessKeysOpenTheirMenusWhileTheViewHasTheFocus) {
         SCOPED_TRACE(m.Key);
         // A click into the view gives it the keyboard focus.
         ClickIn(MainCaption, ViewWidth / 2, ViewTop + 100);
-        FirstItemOf(m.Key);
-        ASSERT_TRUE(WaitFor(m.Opens, 5)) << m.Key << " did not open its menu";
+        ASSERT_TRUE(FirstItemOf(m.Key)) << m.Key << " did not open its menu";
+        ASSERT_TRUE(WaitFor(m.Opens, 5)) << m.Key << ": its first item did not show " << m.Opens;
         if (m.Modal) Dismiss(m.Opens);
     }
     // File > New: the caption of a new project ends in a blank.
     ClickIn(MainCaption, ViewWidth / 2, ViewTop + 100);
-    FirstItemOf("alt+f");
-    EXPECT_TRUE(WaitFor(MainCaption + " ", 5)) << "alt+f did not open its menu";
+    ASSERT_TRUE(FirstItemOf("alt+f")) << "alt+f did not open its menu";
+    EXPECT_TRUE(WaitFor(MainCaption + " ", 5)) << "File > New did not run";
 }
 
 TEST_P(EditorKeys, MainMenuKeysWorkFromEveryWindowThatIsNotModal) {
@@ -462,11 +481,11 @@ TEST_P(EditorKeys, MainMenuKeysWorkFromEveryWindowThatIsNotModal) {
     ClickIn(ToolsCaption, neighbourX, neighbourY);
     Keys({"shift+Insert"});
     ASSERT_TRUE(WaitFor(RoomDialogCaption, 5)) << "Shift+Insert from the tool window";
-    KeysTo(RoomDialogCaption, 150, 230);
+    PointIfUnmanaged(RoomDialogCaption, 110, 395);
     Keys({"F1"});
     Pump(0.5);
     EXPECT_FALSE(Visible("Keys Guide")) << "a main-menu key reached the menu past a modal dialog";
-    Dismiss(RoomDialogCaption, 150, 230);
+    Dismiss(RoomDialogCaption, 110, 395);
 
     // Ctrl+T from the tool window, then F1 and Alt+H from the texture viewer.
     ClickIn(ToolsCaption, neighbourX, neighbourY);
@@ -477,7 +496,7 @@ TEST_P(EditorKeys, MainMenuKeysWorkFromEveryWindowThatIsNotModal) {
     ASSERT_TRUE(WaitFor("Keys Guide", 5)) << "F1 from the texture viewer";
     Dismiss("Keys Guide");
     KeysTo("TEXTURES", 200, 10);
-    FirstItemOf("alt+h");
+    ASSERT_TRUE(FirstItemOf("alt+h")) << "Alt+H from the texture viewer did not open the menu";
     ASSERT_TRUE(WaitFor("Keys Guide", 5)) << "Alt+H from the texture viewer";
     Dismiss("Keys Guide");
 }

@@ -74,14 +74,15 @@ class TabOrder : public ::testing::Test {
         const std::vector<TControl*> seen = Walk(form, order.size());
         auto name = [&](TControl* c) -> std::string {
             const auto it = place.find(c);
-            return it == place.end() ? (c ? "a control out of the order" : "nothing") : order[it->second].second;
+            return it == place.end() ? (c ? "a control out of the order" : "nothing")
+                                     : order[it->second].second;
         };
         std::string walked;
         for (TControl* c : seen)
             walked += name(c) + " ";
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            ASSERT_TRUE(place.count(seen[i])) << "press " << i + 1 << " focused " << name(seen[i]) << "; walked: "
-                                              << walked;
+            ASSERT_TRUE(place.count(seen[i]))
+                << "press " << i + 1 << " focused " << name(seen[i]) << "; walked: " << walked;
             if (i > 0) {
                 EXPECT_EQ(place[seen[i]], (place[seen[i - 1]] + 1) % order.size())
                     << "after " << name(seen[i - 1]) << " came " << name(seen[i]) << "; walked: " << walked;

@@ -289,6 +289,25 @@ void ClearWorkArea(const TXvfb& xvfb) {
     XCloseDisplay(d);
 }
 
+std::vector<TArea> PopupWindows(const TXvfb& xvfb) {
+    std::vector<TArea> found;
+    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+    if (!d) return found;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(d, children[i], &a) && a.override_redirect &&
+                a.map_state == IsViewable && a.width > 1 && a.height > 1)
+                found.push_back({a.x, a.y, a.width, a.height});
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return found;
+}
+
 bool TWindowManager::Available() {
     return OnPath("openbox");
 }

@@ -90,6 +90,10 @@ TArea WorkArea(const TXvfb& xvfb);
 bool SetWorkArea(const TXvfb& xvfb, const TArea& area);
 void ClearWorkArea(const TXvfb& xvfb);
 
+// The shown windows that no window manager frames (override-redirect: pulled-down menus, tool tips), where
+// they stand on the screen.
+std::vector<TArea> PopupWindows(const TXvfb& xvfb);
+
 // A window manager (openbox) on the display for as long as the object lives.
 class TWindowManager {
   public:

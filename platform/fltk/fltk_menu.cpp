@@ -152,7 +152,8 @@ bool TMenuBarWidget::OpenByAccessKey() {
         const unsigned letter = label_shortcut(m->text);
         if (!m->visible() || !m->active() || letter >= 0x80 || std::tolower(int(letter)) != key) continue;
         ++Open;
-        const Fl_Menu_Item* chosen = m->submenu() ? items->pulldown(x(), y(), w(), h(), m, this, nullptr, 1) : m;
+        const Fl_Menu_Item* chosen =
+            m->submenu() ? items->pulldown(x(), y(), w(), h(), m, this, nullptr, 1) : m;
         picked(chosen);
         --Open;
         return true;
