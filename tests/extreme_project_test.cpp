@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ const TField Fields[] = {
     {"Row", [](int n) { return PortalsAt(n) + 4 + 12; }, 4},
     {"Column", [](int n) { return PortalsAt(n) + 4 + 16; }, 4},
 };
+
+void PrintTo(const TField& field, std::ostream* os) {
+    *os << field.Name;
+}
 
 // 0, all bits, the sign bit alone, all bits but the sign, in the field's width.
 std::vector<std::uint32_t> ExtremesOf(int bytes) {
