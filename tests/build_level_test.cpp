@@ -521,10 +521,14 @@ TEST(BuildLevel, RoomBuilderErrorsNameTheRoom) {
 TEST(BuildLevel, FieldsAtTheEndsOfTheirTypesBuildOrAreRefusedNamingTheRoom) {
     using TSet = std::function<void(TEditorRoom&, std::int64_t)>;
     const auto view = [](auto TPortalView::*f) {
-        return TSet([f](TEditorRoom& r, std::int64_t v) { r.Portals[0].*f = static_cast<std::remove_reference_t<decltype(r.Portals[0].*f)>>(v); });
+        return TSet([f](TEditorRoom& r, std::int64_t v) {
+            r.Portals[0].*f = static_cast<std::remove_reference_t<decltype(r.Portals[0].*f)>>(v);
+        });
     };
     const auto room = [](auto TEditorRoom::*f) {
-        return TSet([f](TEditorRoom& r, std::int64_t v) { r.*f = static_cast<std::remove_reference_t<decltype(r.*f)>>(v); });
+        return TSet([f](TEditorRoom& r, std::int64_t v) {
+            r.*f = static_cast<std::remove_reference_t<decltype(r.*f)>>(v);
+        });
     };
     const struct {
         const char* name;
@@ -535,11 +539,14 @@ TEST(BuildLevel, FieldsAtTheEndsOfTheirTypesBuildOrAreRefusedNamingTheRoom) {
         {"PosZ", room(&TEditorRoom::PosZ), {0, -1, INT32_MIN, INT32_MAX}},
         {"PosY", room(&TEditorRoom::PosY), {0, 255}},
         {"Height", room(&TEditorRoom::Height), {0, 255}},
-        {"NumZSectors", [](TEditorRoom& r, std::int64_t v) { r.Grid.NumZSectors = static_cast<std::uint16_t>(v); },
+        {"NumZSectors",
+         [](TEditorRoom& r, std::int64_t v) { r.Grid.NumZSectors = static_cast<std::uint16_t>(v); },
          {0, 65535}},
-        {"NumXSectors", [](TEditorRoom& r, std::int64_t v) { r.Grid.NumXSectors = static_cast<std::uint16_t>(v); },
+        {"NumXSectors",
+         [](TEditorRoom& r, std::int64_t v) { r.Grid.NumXSectors = static_cast<std::uint16_t>(v); },
          {0, 65535}},
-        {"Floor", [](TEditorRoom& r, std::int64_t v) { EditorSector(r, 2, 2).Floor = static_cast<std::int8_t>(v); },
+        {"Floor",
+         [](TEditorRoom& r, std::int64_t v) { EditorSector(r, 2, 2).Floor = static_cast<std::int8_t>(v); },
          {0, -1, INT8_MIN, INT8_MAX}},
         {"Ceiling",
          [](TEditorRoom& r, std::int64_t v) { EditorSector(r, 2, 2).Ceiling = static_cast<std::int8_t>(v); },
@@ -563,7 +570,8 @@ TEST(BuildLevel, FieldsAtTheEndsOfTheirTypesBuildOrAreRefusedNamingTheRoom) {
     for (const auto& f : fields)
         for (int r = 1; r <= 2; ++r)
             for (std::int64_t value : f.values) {
-                SCOPED_TRACE(std::string(f.name) + " = " + std::to_string(value) + " in room " + std::to_string(r));
+                SCOPED_TRACE(std::string(f.name) + " = " + std::to_string(value) + " in room " +
+                             std::to_string(r));
                 const TEditorRoom kept = project->Rooms[r - 1];
                 f.set(project->Rooms[r - 1], value);
                 try {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ const TField Fields[] = {
     {"Column", [](int n) { return PortalsAt(n) + 4 + 16; }, 4},
 };
 
+void PrintTo(const TField& field, std::ostream* os) {
+    *os << field.Name;
+}
+
 // 0, all bits, the sign bit alone, all bits but the sign, in the field's width.
 std::vector<std::uint32_t> ExtremesOf(int bytes) {
     const std::uint32_t all = bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
@@ -102,7 +107,8 @@ class ExtremeProject : public EditorTest, public ::testing::WithParamInterface<T
         // the projects name none, so that each open leaves it in memory.
         std::vector<TObjectTexture> textures;
         for (int i = 0; i < 10; ++i)
-            textures.push_back(BoxTexture({0, 64 * (i % 4), 64 * (i / 4), 64 * (i % 4) + 63, 64 * (i / 4) + 63}));
+            textures.push_back(
+                BoxTexture({0, 64 * (i % 4), 64 * (i / 4), 64 * (i % 4) + 63, 64 * (i / 4) + 63}));
         WriteTexturedLevel(base_, textures);
         Backend().FileAnswers.push_back(base_);
         Form1->OpenBase1->UserClick();
@@ -210,8 +216,9 @@ TEST_P(ExtremeProject, OpensDrawsPicksAndBuildsOrIsRefused) {
                 // A count of portal views other than the file's one moves room 2's block: either room may
                 // then be the one refused.
                 ASSERT_EQ(built.size(), 1u);
-                const bool named = built[0].rfind("room " + std::to_string(n) + ": ", 0) == 0 ||
-                                   (std::string(field.Name) == "PortalCount" && built[0].rfind("room 2: ", 0) == 0);
+                const bool named =
+                    built[0].rfind("room " + std::to_string(n) + ": ", 0) == 0 ||
+                    (std::string(field.Name) == "PortalCount" && built[0].rfind("room 2: ", 0) == 0);
                 EXPECT_TRUE(named) << built[0];
                 EXPECT_FALSE(FileExists(out_));
             }
@@ -234,7 +241,9 @@ TEST_P(ExtremeProject, OpensDrawsPicksAndBuildsOrIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ExtremeProject, ::testing::ValuesIn(Fields),
-                         [](const ::testing::TestParamInfo<TField>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<TField>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // The pointer far outside any panel (a toolkit may report anything): turning, panning, zooming and the pick
 // between the two ends of the coordinate range.
@@ -247,12 +256,9 @@ TEST_F(ExtremePointer, AtTheEndsOfItsRangeTurnsPansZoomsAndPicks) {
         TShiftState keys;
         int from, to;
     } drags[] = {
-        {ssRight, INT_MAX, INT_MIN},
-        {ssRight, INT_MIN, INT_MAX},
-        {ssRight | ssShift, INT_MAX, INT_MIN},
-        {ssRight | ssShift, INT_MIN, INT_MAX},
-        {ssRight | ssCtrl, INT_MAX, INT_MIN},
-        {ssRight | ssCtrl, INT_MIN, INT_MAX},
+        {ssRight, INT_MAX, INT_MIN},           {ssRight, INT_MIN, INT_MAX},
+        {ssRight | ssShift, INT_MAX, INT_MIN}, {ssRight | ssShift, INT_MIN, INT_MAX},
+        {ssRight | ssCtrl, INT_MAX, INT_MIN},  {ssRight | ssCtrl, INT_MIN, INT_MAX},
     };
     TGLViewport& view = *Form1->Viewport;
     for (const auto& d : drags) {

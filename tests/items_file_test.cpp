@@ -291,8 +291,9 @@ TEST_F(ItemsFileTest, RefusesWhatTheLevelCannotHold) {
 // as such, in both directions, whether its records run past the end or give counts the level cannot hold
 // with this level's record sizes; the level stays as it was.
 TEST_F(ItemsFileTest, AFileOfTheOtherRecordFormIsRefusedForItsGameKind) {
-    const std::string shortSaved = "it was saved from a level of game kind 1 or 2 (.phd, .tub), whose records "
-                                   "are short, and this level is of game kind ";
+    const std::string shortSaved =
+        "it was saved from a level of game kind 1 or 2 (.phd, .tub), whose records "
+        "are short, and this level is of game kind ";
     const std::string longSaved = "it was saved from a level of game kind 3 or 4 (.tr2), whose records are "
                                   "long, and this level is of game kind ";
     // Three entities make the short records 6 bytes shorter than the long ones: the camera count is then
@@ -301,7 +302,11 @@ TEST_F(ItemsFileTest, AFileOfTheOtherRecordFormIsRefusedForItsGameKind) {
     three.Magic().Put<std::int32_t>(3).Fill(3 * 22, 1).Put<std::uint16_t>(1).Put<std::uint16_t>(0x0101);
     three.Put<std::int32_t>(0).Put<std::uint16_t>(2);
     for (int r = 0; r < 2; ++r)
-        three.Put<std::uint16_t>(0).Put<std::uint16_t>(0).Put<std::uint16_t>(0).Put<std::int16_t>(-1).Put<std::uint16_t>(0xFFFF);
+        three.Put<std::uint16_t>(0)
+            .Put<std::uint16_t>(0)
+            .Put<std::uint16_t>(0)
+            .Put<std::int16_t>(-1)
+            .Put<std::uint16_t>(0xFFFF);
     // One long entity ending in $FFFF: read with short records, that is a tail the level cannot hold.
     TItemsBytes oneLong;
     oneLong.Magic().Put<std::int32_t>(1).Fill(22, 1).Put<std::uint16_t>(0xFFFF).Put<std::uint16_t>(0);

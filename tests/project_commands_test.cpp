@@ -176,7 +176,6 @@ TEST_F(ProjectCommandsTest, NewEmptiesTheProjectAndItsWindowsInOrder) {
     EXPECT_EQ(Backend().Cursor, TCursor::crDefault);
 }
 
-
 // Open and New start the height selector at the bottom of the new project, label and level alike.
 TEST_F(ProjectCommandsTest, OpenAndNewPutTheHeightSelectorAtTheBottom) {
     const std::string path = Write("rooms.vlm", *RoomsProject({"hall", "cellar"}, "rooms"));

@@ -256,16 +256,21 @@ TEST_F(XebitemTest, InvalidItemsFilesLeaveTheLevelFileIntact) {
 // for its game kind, both ways; the level file stays byte for byte as it was. Within one form the kinds
 // share their items files.
 TEST_F(XebitemTest, ItemsOfTheOtherRecordFormAreRefusedForTheLevelsGameKind) {
-    const std::string shortSaved = "it was saved from a level of game kind 1 or 2 (.phd, .tub), whose records "
-                                   "are short, and this level is of game kind ";
+    const std::string shortSaved =
+        "it was saved from a level of game kind 1 or 2 (.phd, .tub), whose records "
+        "are short, and this level is of game kind ";
     const std::string longSaved = "it was saved from a level of game kind 3 or 4 (.tr2), whose records are "
                                   "long, and this level is of game kind ";
     const struct {
         std::int32_t from, into;
         std::string says; // empty: restored
     } cases[] = {
-        {gkTR1, gkTR2, shortSaved + "3"}, {gkTR1UB, gkTR3, shortSaved + "4"}, {gkTR2, gkTR1, longSaved + "1"},
-        {gkTR3, gkTR1UB, longSaved + "2"}, {gkTR1, gkTR1UB, ""},            {gkTR3, gkTR2, ""},
+        {gkTR1, gkTR2, shortSaved + "3"},
+        {gkTR1UB, gkTR3, shortSaved + "4"},
+        {gkTR2, gkTR1, longSaved + "1"},
+        {gkTR3, gkTR1UB, longSaved + "2"},
+        {gkTR1, gkTR1UB, ""},
+        {gkTR3, gkTR2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " into " + std::to_string(c.into));
@@ -280,7 +285,8 @@ TEST_F(XebitemTest, ItemsOfTheOtherRecordFormAreRefusedForTheLevelsGameKind) {
             EXPECT_NE(ReadBytes(into), level);
         } else {
             EXPECT_EQ(run.Out, Header + "Opening the file...\nRestoring...\nITM file is not valid!!!\n");
-            EXPECT_EQ(run.Err, "items.itm: the items file does not fit this level's game kind: " + c.says + "\n");
+            EXPECT_EQ(run.Err,
+                      "items.itm: the items file does not fit this level's game kind: " + c.says + "\n");
             EXPECT_EQ(run.ExitCode, 1);
             EXPECT_EQ(ReadBytes(into), level);
         }
