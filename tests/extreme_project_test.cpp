@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -102,7 +103,10 @@ class ExtremeProject : public EditorTest, public ::testing::WithParamInterface<T
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        ExeDir = VELMORAN_EDITOR_DIR "/";
+        // The program's folder is the test's own, with the build's floor.dat: opening a project writes the
+        // recent-files list there, which must not land beside the real program.
+        std::filesystem::copy_file(VELMORAN_EDITOR_DIR "/floor.dat", dir_.File("floor.dat"));
+        ExeDir = dir_.Path() + "/";
         // Textured mode draws only once a level's textures exist: the base level is opened once, and
         // the projects name none, so that each open leaves it in memory.
         std::vector<TObjectTexture> textures;
