@@ -615,11 +615,11 @@ TFileChooserView RunChooser(TFileDialog& dialog, const std::string& title, const
                             bool& chosen) {
     using Clock = std::chrono::steady_clock;
     TFileChooserView seen;
-    bool done = false;
+    bool done = false, ended = false;
     std::vector<pid_t> escapes;
     auto deadline = Clock::now() + std::chrono::seconds(15);
     FltkRepeat(0.05, [&] {
-        if (done) return true;
+        if (done) return ended = true;
         const TFileChooserView view = ShownFileChooser();
         if (view.Shown && escapes.empty()) seen = view;
         if (Clock::now() > deadline) {
@@ -634,7 +634,7 @@ TFileChooserView RunChooser(TFileDialog& dialog, const std::string& title, const
     chosen = dialog.Execute();
     act.Wait(20);
     done = true;
-    Pump(0.1);
+    PumpUntil([&] { return ended; }, 5);
     for (const pid_t pid : escapes)
         if (pid > 0) ::waitpid(pid, nullptr, 0);
     return seen;
