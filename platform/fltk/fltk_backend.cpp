@@ -257,7 +257,6 @@ TFltkBackend::TFltkBackend() : impl_(std::make_unique<TImpl>(*this)) {
     // Every window of the program, message boxes and file choosers too, carries one X11 class, by which a
     // desktop names and groups the program.
     SetWindowClass(program_invocation_short_name);
-    Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
     Fl::event_dispatch(&TImpl::Dispatch);
     Fl::add_check(ScanForNewControls, impl_.get());
     installed = impl_.get();
