@@ -162,20 +162,13 @@ TCursorPicture PointerCursor(const TXvfb& xvfb) {
     return picture;
 }
 
-// One display for the whole run, wide enough for the main window, the tool window and the viewer.
-TXvfb* SharedXvfb() {
-    static TXvfb xvfb;
-    static bool started = xvfb.Start(1024, 768);
-    return started ? &xvfb : nullptr;
-}
-
 // The program copied into a folder of the test's with its two data files, so what it writes beside
 // itself (rconfig.cnf) stays out of the build folder.
 class EditorWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or import missing";
-        xvfb_ = SharedXvfb();
+        xvfb_ = SharedXvfb(1024, 768);
         ASSERT_NE(xvfb_, nullptr) << "Xvfb did not start";
         namespace fs = std::filesystem;
         const fs::path program(VELMORAN_PROGRAM);
@@ -372,7 +365,7 @@ class EditorKeys : public EditorWindows, public ::testing::WithParamInterface<bo
   protected:
     void SetUp() override {
         if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or import missing";
-        TXvfb* xvfb = SharedXvfb();
+        TXvfb* xvfb = SharedXvfb(1024, 768);
         ASSERT_NE(xvfb, nullptr) << "Xvfb did not start";
         if (Managed()) {
             if (!TWindowManager::Available()) GTEST_SKIP() << "openbox missing";
@@ -388,7 +381,7 @@ class EditorKeys : public EditorWindows, public ::testing::WithParamInterface<bo
     void TearDown() override {
         EditorWindows::TearDown();
         wm_.reset();
-        if (workAreaSet_) ClearWorkArea(*SharedXvfb());
+        if (workAreaSet_) ClearWorkArea(*SharedXvfb(1024, 768));
     }
     bool Managed() const { return GetParam(); }
 

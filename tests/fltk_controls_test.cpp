@@ -55,18 +55,11 @@ std::vector<std::string> OnWindow(const std::string& title, std::vector<std::str
     return args;
 }
 
-// One display for the whole run: FLTK keeps its connection for the life of the process.
-TXvfb* SharedXvfb() {
-    static TXvfb xvfb;
-    static bool started = xvfb.Start(640, 480);
-    return started ? &xvfb : nullptr;
-}
-
 class FltkControls : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or import missing";
-        xvfb_ = SharedXvfb();
+        xvfb_ = SharedXvfb(640, 480);
         ASSERT_NE(xvfb_, nullptr) << "Xvfb did not start";
         app_ = std::make_unique<TFltkApplication>();
     }

@@ -42,18 +42,11 @@ using fltkui::TPeer;
 
 constexpr int ScreenWidth = 1024, ScreenHeight = 768;
 
-// One display for the whole run: FLTK keeps its connection for the life of the process.
-TXvfb* SharedXvfb() {
-    static TXvfb xvfb;
-    static bool started = xvfb.Start(ScreenWidth, ScreenHeight);
-    return started ? &xvfb : nullptr;
-}
-
 class FltkLayout : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or import missing";
-        xvfb_ = SharedXvfb();
+        xvfb_ = SharedXvfb(ScreenWidth, ScreenHeight);
         ASSERT_NE(xvfb_, nullptr) << "Xvfb did not start";
         app_ = std::make_unique<TFltkApplication>();
     }

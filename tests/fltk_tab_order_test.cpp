@@ -18,17 +18,11 @@
 
 namespace {
 
-TXvfb* SharedXvfb() {
-    static TXvfb xvfb;
-    static bool started = xvfb.Start(1024, 768);
-    return started ? &xvfb : nullptr;
-}
-
 class TabOrder : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or import missing";
-        ASSERT_NE(SharedXvfb(), nullptr) << "Xvfb did not start";
+        ASSERT_NE(SharedXvfb(1024, 768), nullptr) << "Xvfb did not start";
         // solid.bmp beside the program, so that start-up shows no message.
         ExeDirOverride = VELMORAN_EDITOR_DIR;
         app_ = std::make_unique<TFltkApplication>();

@@ -347,3 +347,9 @@ TWindowManager::~TWindowManager() {
         ::waitpid(pid_, nullptr, 0);
     }
 }
+
+TXvfb* SharedXvfb(int width, int height) {
+    static TXvfb xvfb;
+    static bool started = xvfb.Start(width, height);
+    return started ? &xvfb : nullptr;
+}

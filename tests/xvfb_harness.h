@@ -32,6 +32,10 @@ class TXvfb {
     pid_t pid_ = -1;
 };
 
+// One display for the whole run of a test program, started at the first call with the size asked then:
+// FLTK keeps its connection for the life of the process. Null when Xvfb did not start.
+TXvfb* SharedXvfb(int width, int height);
+
 // Handles window events for about `seconds`.
 void Pump(double seconds);
 // Handles window events until done() holds; false when `seconds` passed first.
