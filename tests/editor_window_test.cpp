@@ -399,8 +399,8 @@ class EditorKeys : public EditorWindows, public ::testing::WithParamInterface<bo
         Keys({"Escape"});
         EXPECT_TRUE(WaitGone(title, 5)) << title;
     }
-    // A menu of the main window pulled down by its access key, its first item chosen with the arrow key and
-    // Enter; false when no menu came down below the menu bar.
+    // A menu of the main window pulled down by its access key, which comes down with its first item chosen,
+    // and Enter; false when no menu came down below the menu bar.
     bool FirstItemOf(const std::string& accessKey) {
         const TGeometry main = Geometry(MainCaption);
         Keys({accessKey});
@@ -415,7 +415,7 @@ class EditorKeys : public EditorWindows, public ::testing::WithParamInterface<bo
                 return false;
             },
             5);
-        if (down) Keys({"Down", "Return"});
+        if (down) Keys({"Return"});
         return down;
     }
     // A window that has just come up gets the keys: a window manager gives them, without one the pointer.

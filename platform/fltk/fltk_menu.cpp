@@ -4,6 +4,7 @@
 // itself takes only Alt + a top-level access key.
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Menu_Window.H>
 
 #include <cctype>
 #include <deque>
@@ -141,6 +142,20 @@ int TMenuBarWidget::handle(int event) {
     return Fl_Menu_Bar::handle(event);
 }
 
+// A menu pulled down by its access key comes down with its first item chosen, so that Enter runs it and
+// Down goes to the second, as the windowing library has it; FLTK's comes down with none chosen, and its
+// Down chooses the first. So, once the menu is up and has the pointer's grab, it gets one Down.
+void ChooseFirstItem(void*) {
+    Fl_Window* menu = Fl::grab();
+    if (!menu || !dynamic_cast<Fl_Menu_Window*>(menu)) return;
+    const int key = Fl::e_keysym, state = Fl::e_state;
+    Fl::e_keysym = FL_Down;
+    Fl::e_state = 0;
+    Fl::handle(FL_KEYBOARD, menu);
+    Fl::e_keysym = key;
+    Fl::e_state = state;
+}
+
 bool TMenuBarWidget::OpenByAccessKey() {
     // FLTK's own match of "&File" wants the letter's case as written, which Alt+F does not give; the key's
     // symbol is the lower-case letter whatever the case.
@@ -152,8 +167,10 @@ bool TMenuBarWidget::OpenByAccessKey() {
         const unsigned letter = label_shortcut(m->text);
         if (!m->visible() || !m->active() || letter >= 0x80 || std::tolower(int(letter)) != key) continue;
         ++Open;
+        if (m->submenu()) Fl::add_timeout(0.0, ChooseFirstItem);
         const Fl_Menu_Item* chosen =
             m->submenu() ? items->pulldown(x(), y(), w(), h(), m, this, nullptr, 1) : m;
+        Fl::remove_timeout(ChooseFirstItem);
         picked(chosen);
         --Open;
         return true;
