@@ -253,23 +253,41 @@ TWindowClass WindowClass(const TXvfb& xvfb, const std::string& title) {
     return c;
 }
 
-TArea WorkArea(const TXvfb& xvfb) {
-    TArea area{0, 0, xvfb.Width, xvfb.Height};
+namespace {
+
+// The first `most` items of a 32-bit property of the root window; empty where it is not set.
+std::vector<long> RootProperty(const TXvfb& xvfb, const char* name, Atom type, long most) {
+    std::vector<long> values;
     ::Display* d = XOpenDisplay(xvfb.Display.c_str());
-    if (!d) return area;
-    Atom type = 0;
+    if (!d) return values;
+    Atom got = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32 && count >= 4) {
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, most, False, type, &got,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
         const long* v = reinterpret_cast<const long*>(data);
-        area = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+        values.assign(v, v + count);
     }
     if (data) XFree(data);
     XCloseDisplay(d);
-    return area;
+    return values;
+}
+
+void DeleteRootProperty(const TXvfb& xvfb, const char* name) {
+    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
+    if (!d) return;
+    XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False));
+    XCloseDisplay(d);
+}
+
+} // namespace
+
+TArea WorkArea(const TXvfb& xvfb) {
+    const std::vector<long> v = RootProperty(xvfb, "_NET_WORKAREA", XA_CARDINAL, 4);
+    if (v.size() < 4) return {0, 0, xvfb.Width, xvfb.Height};
+    return {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
 }
 
 bool SetWorkArea(const TXvfb& xvfb, const TArea& area) {
@@ -283,10 +301,7 @@ bool SetWorkArea(const TXvfb& xvfb, const TArea& area) {
 }
 
 void ClearWorkArea(const TXvfb& xvfb) {
-    ::Display* d = XOpenDisplay(xvfb.Display.c_str());
-    if (!d) return;
-    XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False));
-    XCloseDisplay(d);
+    DeleteRootProperty(xvfb, "_NET_WORKAREA");
 }
 
 std::vector<TArea> PopupWindows(const TXvfb& xvfb) {
@@ -314,30 +329,13 @@ bool TWindowManager::Available() {
 
 bool TWindowManager::Start(const TXvfb& xvfb) {
     // A mark left by an earlier manager must not pass for this one's.
-    if (::Display* d = XOpenDisplay(xvfb.Display.c_str())) {
-        XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False));
-        XCloseDisplay(d);
-    }
+    DeleteRootProperty(xvfb, "_NET_SUPPORTING_WM_CHECK");
     // The distribution's configuration, whatever the user's home holds.
     pid_ = Spawn({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"});
     if (pid_ < 0) return false;
     // It manages the screen once it has put up its check window on the root.
     return PumpUntil(
-        [&] {
-            ::Display* d = XOpenDisplay(xvfb.Display.c_str());
-            if (!d) return false;
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            const bool up = XGetWindowProperty(d, DefaultRootWindow(d),
-                                               XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                            data && count == 1;
-            if (data) XFree(data);
-            XCloseDisplay(d);
-            return up;
-        },
+        [&] { return RootProperty(xvfb, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1; },
         10);
 }
 
